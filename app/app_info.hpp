@@ -1,0 +1,11 @@
+#pragma once
+#include <string_view>
+
+namespace tapwise {
+
+/** The product name and version shown by --version and the window title. */
+inline constexpr std::string_view kProductName = "Tapwise";
+inline constexpr std::string_view kPackageId = "io.github.tapwise.Tapwise";
+std::string_view versionString();
+
+}  // namespace tapwise

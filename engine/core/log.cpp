@@ -1,0 +1,53 @@
+#include "engine/core/log.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tw {
+namespace {
+struct SinkEntry {
+    int id;
+    Log::Sink sink;
+};
+std::vector<SinkEntry>& sinks() {
+    static std::vector<SinkEntry> s;
+    return s;
+}
+int nextId = 1;
+bool echo = false;
+}  // namespace
+
+void Log::write(std::string_view line) {
+    if (echo) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    // A sink may add or remove sinks while it runs; walk a copy.
+    auto snapshot = sinks();
+    for (auto& e : snapshot) e.sink(line);
+}
+
+int Log::addSink(Sink sink) {
+    int id = nextId++;
+    sinks().push_back({id, std::move(sink)});
+    return id;
+}
+
+void Log::removeSink(int id) {
+    auto& s = sinks();
+    s.erase(std::remove_if(s.begin(), s.end(), [id](const SinkEntry& e) { return e.id == id; }), s.end());
+}
+
+void Log::setEcho(bool on) { echo = on; }
+
+LogCapture::LogCapture() : id_(Log::addSink([this](std::string_view l) { lines_.emplace_back(l); })) {}
+LogCapture::~LogCapture() { Log::removeSink(id_); }
+
+bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+
+int LogCapture::count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+}  // namespace tw
