@@ -67,9 +67,9 @@ TEST(Lifecycle, FieldsSetInsideABuildAreSeenAtCreation) {
 }
 
 TEST(Lifecycle, SelfDestroyingDuplicateNeverEnablesOrStartsItsSiblings) {
+    Journal j;
     HeadlessRunner run;
     Single::instance.reset();
-    Journal j;
     run.engine().registerScene("Title", [&](Engine& e) {
         auto* holder = e.createObject("Holder");
         holder->addComponent<Single>();
