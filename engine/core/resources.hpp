@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+/**
+ * Finds the files behind resource paths such as "audio/questions/plus" or
+ * "sprites/ui/play": extension-less, '/'-separated, case-sensitive names.
+ *
+ * Look-ups go through the data folder's index.txt (one "path TAB file" line per
+ * resource, written by the build), never through the file system's own rules,
+ * so "Audio/x" and "audio/x" stay different on every platform and a name
+ * outside the index cannot reach a file. State is process-wide; every member
+ * is safe to call from any thread.
+ */
+class Resources {
+  public:
+    /**
+     * Reads `dataDir`/index.txt and makes `dataDir` the root. On failure
+     * (no index) logs one line, forgets the previous index and returns false.
+     * Malformed index lines are skipped and counted in one log line.
+     */
+    static bool setRoot(const std::filesystem::path& dataDir);
+
+    /** The folder given to the last successful setRoot; empty before. */
+    static std::filesystem::path root();
+
+    /**
+     * The file of resource `path`, or nullopt when the index has no entry with
+     * exactly these letters, or the path is unsafe (absolute, "..", backslash,
+     * empty segment, control character). Each distinct missing or unsafe path
+     * is logged once ("Resource not found: <path>").
+     */
+    static std::optional<std::filesystem::path> find(std::string_view path);
+
+    /** Whether find would succeed; never logs. */
+    static bool exists(std::string_view path);
+
+    /** Every indexed resource path that starts with `prefix`, sorted. */
+    static std::vector<std::string> list(std::string_view prefix);
+
+    /** Whether `path` is a well-formed resource path (the rules of find). */
+    static bool isSafePath(std::string_view path);
+};
+
+/**
+ * Where the data folder is: `override` when given (the --datadir flag), else
+ * the first of <exe>/../share/tapwise (installed), <exe>/../data, <exe>/data,
+ * <exe>/../../data and <exe>/../../../data (build tree: the app lives in
+ * build/src, tools in build/tools/<name>) that holds an index.txt, else
+ * TAPWISE_DEFAULT_DATA_DIR when it was compiled in and holds one. The
+ * executable is `argv0` when that names an existing file, else the running
+ * process's own image. Returns an empty path when nothing fits.
+ */
+std::filesystem::path locateDataDir(const char* argv0, std::optional<std::filesystem::path> override);
+
+}  // namespace tw
