@@ -1,18 +1,100 @@
-// Tapwise: parse the flags, pick a back end, run.
+// Tapwise: parse the flags, pick the back end, run.
+#include <chrono>
 #include <cstdio>
-#include <string_view>
+#include <cstdlib>
+#include <string>
 
 #include "app/app_info.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/backend/sdl/launch_options.hpp"
+#include "engine/backend/sdl/sdl_backend.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/render/text_measure.hpp"
+#include "engine/storage/prefs.hpp"
+#if __has_include("scenes/register.hpp")
+#include "scenes/register.hpp"
+#define TAPWISE_HAVE_SCENES 1
+#endif
+
+namespace {
+
+constexpr const char* kProgram = "tapwise";
+constexpr const char* kTitleScene = "MenuScreenScene";
+
+int fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "-v" || a == "--version") {
-            std::printf("%.*s %.*s\n", static_cast<int>(tapwise::kProductName.size()), tapwise::kProductName.data(),
-                        static_cast<int>(tapwise::versionString().size()), tapwise::versionString().data());
-            return 0;
-        }
+    const auto started = std::chrono::steady_clock::now();
+
+    // ---- flags
+    const tw::LaunchParse parsed = tw::parseLaunchOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, parsed.error.c_str());
+        if (parsed.unknownFlag) std::fputs(tw::launchUsage(kProgram).c_str(), stderr);
+        else std::fprintf(stderr, "Try '%s --help' for the options.\n", kProgram);
+        return 2;
     }
-    std::puts("Tapwise: the window front end is not built yet; nothing to show.");
+    const tw::LaunchOptions& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(tw::launchUsage(kProgram).c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s %s\n", std::string(tapwise::kProductName).c_str(), std::string(tapwise::versionString()).c_str());
+        return 0;
+    }
+    if (opt.verbose) tw::Log::setEcho(true);
+
+    // ---- data, font, preferences
+    const auto dataDir = tw::locateDataDir(argc > 0 ? argv[0] : nullptr, opt.dataDir);
+    if (dataDir.empty())
+        return fail("no data folder found next to the program (share/tapwise or data/ holding index.txt); "
+                    "build the assets with 'cmake --build' or name the folder with --datadir DIR");
+    if (!tw::Resources::setRoot(dataDir))
+        return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
+    if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
+    if (opt.userDir) setenv("TAPWISE_USER_DIR", opt.userDir->c_str(), 1);  // later stores agree with the flag
+    const auto userDir = opt.userDir ? *opt.userDir : tw::Prefs::defaultDir();
+
+    // ---- engine and window
+    tw::Engine engine;
+    engine.setTargetFrameRate(tw::SdlBackend::kDefaultFrameRate);
+    if (opt.mute) engine.system<tw::AudioSystem>().setMuted(true);
+
+    tw::WindowSettings window;
+    window.title = std::string(tapwise::kProductName);
+    if (opt.geometry) {
+        window.width = opt.geometry->width;
+        window.height = opt.geometry->height;
+    }
+    window.fullscreen = opt.fullscreen.value_or(false);
+    window.offscreen = opt.screenshot.has_value();
+    window.audio = !opt.screenshot;
+
+    tw::SdlBackend backend(engine);
+    backend.setStartTime(started);
+    tw::SdlBackend::installSignalHandlers();
+    if (!backend.open(window)) return fail(backend.error());
+
+#ifdef TAPWISE_HAVE_SCENES
+    tapwise::bootstrap(engine, userDir);  // preferences, scenes and templates
+#else
+    tw::Prefs::open(userDir);
+    engine.registerScene(kTitleScene, [](tw::Engine&) {});  // the scenes are not built yet: an empty screen
+#endif
+    engine.loadSceneNow(kTitleScene);
+
+    if (opt.screenshot) {
+        if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0))) return fail(backend.error());
+        return 0;
+    }
+    backend.run();
     return 0;
 }

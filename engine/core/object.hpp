@@ -107,6 +107,8 @@ public:
 
     /** True once destroy has been asked for (the object still exists until the end of the frame). */
     [[nodiscard]] bool destroyed() const { return destroyed_; }
+    /** Creation order: larger for objects made later (0 or less once freed). */
+    [[nodiscard]] long long serial() const { return serial_; }
 
     /**
      * Adds a component. Outside a scene or template build its creation and

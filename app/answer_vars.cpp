@@ -1,0 +1,7 @@
+#include "app/answer_vars.hpp"
+
+namespace tapwise {
+
+void AnswerVars::newQuestion() { ++questionNumber; }
+
+}  // namespace tapwise

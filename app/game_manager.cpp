@@ -1,0 +1,58 @@
+#include "app/game_manager.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/text.hpp"
+#include "engine/input/collider.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/text_mesh.hpp"
+#include "engine/render/ui.hpp"
+
+namespace tapwise {
+
+tw::Handle<GameManager> GameManager::instance_;
+
+GameManager* GameManager::Instance() {
+    if (!instance_) {
+        auto* e = tw::Engine::current();
+        if (!e) return nullptr;
+        auto* obj = e->createObject("GameManagerObject");
+        obj->addComponent<GameManager>();  // its awake registers it
+    }
+    return instance_.get();
+}
+
+void GameManager::awake() {
+    if (!instance_) {
+        instance_ = this;
+        engine().dontDestroyOnLoad(&gameObject());
+    } else if (instance_.get() != this) {
+        engine().destroy(&gameObject());
+    }
+}
+
+void GameManager::start() {
+    tw::Random::seed(23);
+    tw::log(tw::toText(tw::Random::value()));
+
+    auto* hat = engine().createObject("quenNEWGAMEOBJECT");
+    auto* sprite = hat->addComponent<tw::SpriteRenderer>();
+    sprite->sprite = tw::Sprite::load("Objects/hat");
+    sprite->sortingOrder = 1;
+    hat->addComponent<tw::BoxCollider2D>();
+    hat->transform().setPosition({3, 3, 0});
+    hat->transform().setLocalScale({0.6f, 0.6f, 0});
+
+    gText = engine().find("GUI Text");
+    auto* label = gText.get();
+    if (!label) {
+        tw::log("GameManager: no \"GUI Text\" object");
+        return;
+    }
+    if (auto* ui = label->getComponent<tw::UIText>())
+        ui->setText("New Text");
+    else if (auto* world = label->getComponent<tw::TextMesh>())
+        world->text = "New Text";
+}
+
+}  // namespace tapwise

@@ -1,0 +1,68 @@
+#include "app/music_manager.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/text.hpp"
+#include "engine/storage/prefs.hpp"
+
+namespace tapwise {
+
+tw::Handle<MusicManager> MusicManager::instance_;
+
+MusicManager* MusicManager::instance() {
+    if (!instance_) {
+        auto* e = tw::Engine::current();
+        if (auto* found = e ? e->findObjectOfType<MusicManager>() : nullptr) {
+            instance_ = found;
+            e->dontDestroyOnLoad(&found->gameObject());
+        }
+    }
+    return instance_.get();
+}
+
+void MusicManager::awake() {
+    engine().setTargetFrameRate(30);
+    if (!instance_) {
+        instance_ = this;
+        engine().dontDestroyOnLoad(&gameObject());
+    } else if (instance_.get() != this) {
+        engine().destroy(&gameObject());
+    }
+}
+
+void MusicManager::start() {
+    if (instance_.get() != this) return;
+    int stored = tw::Prefs::getInt("music", 0);
+    tw::log(tw::toText(stored));
+    auto* music = gameObject().getComponent<tw::AudioSource>();
+    if (!music) tw::log("MusicManager: no audio source on " + gameObject().name);
+    switch (stored) {
+        case 0:
+            tw::Prefs::setInt("music", 1);
+            if (music) music->play();
+            musicStatus = true;
+            break;
+        case 1:
+            if (music) music->play();
+            musicStatus = true;
+            break;
+        case 2:
+            if (music) music->stop();
+            musicStatus = false;
+            break;
+        default:
+            break;  // an unknown value leaves the source and the switch as the scene set them
+    }
+}
+
+void MusicManager::saveSwitch() const {
+    if (instance_.get() != this) return;  // a copy that destroyed itself takes no part
+    tw::Prefs::setInt("music", musicStatus ? 1 : 2);
+}
+
+void MusicManager::onApplicationQuit() { saveSwitch(); }
+
+void MusicManager::onApplicationPause(bool paused) {
+    if (paused) saveSwitch();
+}
+
+}  // namespace tapwise

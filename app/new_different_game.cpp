@@ -1,0 +1,9 @@
+#include "app/new_different_game.hpp"
+
+#include "app/game_decider.hpp"
+
+namespace tapwise {
+
+void NewDifferentGame::SetupQuestion() {}
+
+}  // namespace tapwise

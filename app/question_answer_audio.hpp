@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+
+namespace tapwise {
+
+/**
+ * Spoken questions, praise and encouragement, letters and words, all on the
+ * one audio source of its scene object (so they cut each other off). The
+ * operations are class-wide: a game queues a question with queQuestion and
+ * starts the routine of playQuestion() on one of its own components.
+ *
+ * The source is taken when the object is created and read through a handle:
+ * once the game scene has closed, a call plays nothing and logs.
+ */
+class QuestionAnswerAudio : public tw::Component {
+public:
+    /** The audio source of the most recently created QuestionAnswerAudio's object. */
+    static tw::Handle<tw::AudioSource> audioPlayer;
+    /** The queued question: five slots, each a clip or empty; kept until the next queQuestion with a known key. */
+    static tw::ClipPtr questionPart1, questionPart2, questionPart3, questionPart4, questionPart5;
+    /** The clips of the last praise, encouragement, letter/word and contraction calls. */
+    static tw::ClipPtr positive, negative, countingNumber, contractionStringWord;
+
+    /** Takes its object's audio source. */
+    void awake() override;
+
+    /**
+     * Fills parts 1 to 4 from a spoken-question key and up to two texts (a, b);
+     * a key not in the table changes nothing. Arguments the key does not use are ignored.
+     */
+    static void queQuestion(const std::string& questionType, const std::string& objectType = {},
+                            const std::string& objectType2 = {});
+    /**
+     * The routine that plays the queued parts back to back: each part starts
+     * when the previous clip's length has passed; it ends at the first empty
+     * part. Parts are read live at every step. Lazy until started on a component.
+     */
+    static tw::Routine playQuestion();
+    /** One of seven praise clips, drawn anew at every call. */
+    static void playPositiveAudio();
+    /** One of seven encouragement clips, drawn anew at every call. */
+    static void playNegativeAudio();
+    /** typeString "letters": a letter clip; "word": a spelling word clip; anything else: nothing. */
+    static void playSpellingLetters(const std::string& LetterString, const std::string& typeString);
+    /** Plays "audio/numbers/" + numberString at once (nothing in the app calls it). */
+    static void playCountNumber(const std::string& numberString);
+    /** Plays "audio/letters/" + LetterString at once (nothing in the app calls it). */
+    static void playCounLetters(const std::string& LetterString);
+    /** Queues number, operation, number, "equals"; part 5 keeps its clip (nothing in the app calls it). */
+    static void queAddSubtractQuestion(const std::string& que1, const std::string& que2, const std::string& que3);
+    /** Logs the word, then plays "audio/contractions/" + wordString (nothing in the app calls it). */
+    static void contractionWords(const std::string& wordString);
+
+    /**
+     * The clip paths a key queues into parts 1 to 4 (an empty text: the part is
+     * emptied), or nullopt for a key not in the table.
+     */
+    [[nodiscard]] static std::optional<std::array<std::string, 4>> partsFor(std::string_view questionType,
+                                                                           const std::string& a,
+                                                                           const std::string& b);
+
+private:
+    static void putAndPlay(const tw::ClipPtr& clip);
+};
+
+}  // namespace tapwise

@@ -1,0 +1,42 @@
+#include "app/screen_scaler.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/render/screen.hpp"
+
+namespace tapwise {
+
+tw::Handle<ScreenScaler> ScreenScaler::instance_;
+
+ScreenScaler* ScreenScaler::Instance() { return instance_.get(); }
+
+void ScreenScaler::awake() {
+    if (instance_ && instance_.get() != this) {
+        engine().destroy(&gameObject());
+        return;
+    }
+    instance_ = this;
+}
+
+void ScreenScaler::start() {
+    screenWidth = tw::Screen::width();
+    screenHeight = tw::Screen::height();
+    originalWidth = 1024;
+    originalHeight = 768;
+    auto* camObj = camera.get();
+    c = camObj ? camObj->getComponent<tw::Camera>() : nullptr;
+    if (auto* cam = c.get())
+        cam->orthographicSize = 3.84f;
+    else
+        tw::log("ScreenScaler: no camera set; only the scale is fitted");
+}
+
+void ScreenScaler::update() {
+    screenWidth = tw::Screen::width();
+    screenHeight = tw::Screen::height();
+    widthRatio = static_cast<float>(screenWidth) / 1024.f;
+    heightRatio = static_cast<float>(screenHeight) / 768.f;
+    transform().setLocalScale({widthRatio, heightRatio, 1.f});
+    if (auto* cam = c.get()) cam->orthographicSize = static_cast<float>(screenHeight) * 0.5f / 100.f;
+}
+
+}  // namespace tapwise

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/core/engine.hpp"
+
+namespace tapwise {
+
+/**
+ * Binds a tap on its object's collider to a named operation of a component
+ * on the same object, with the argument set in the scene (a category
+ * number, a scene name), the way the scenes wire their buttons. The bound
+ * component declares the operation by name; the argument arrives as "arg".
+ */
+class TapBinding : public tw::Component {
+public:
+    /** The operation to call, e.g. "gameSelect". */
+    std::string method;
+    /** Its argument, e.g. 4 or "LevelScreenScene"; empty for none. */
+    tw::Value argument;
+
+    /** Calls the operation; logs when no component on the object offers it. */
+    void onPointerDown() override;
+    /** The same as a tap (tests and tools). */
+    void click();
+};
+
+}  // namespace tapwise

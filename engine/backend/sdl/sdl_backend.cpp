@@ -1,0 +1,402 @@
+#include "engine/backend/sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include "engine/audio/audio.hpp"
+#include "engine/backend/sdl/sdl_audio.hpp"
+#include "engine/backend/sdl/sdl_painter.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/pointer.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/render/ui.hpp"
+#if __has_include("engine/render/ui_system.hpp")
+#include "engine/render/ui_system.hpp"
+#define TAPWISE_HAVE_UI_SYSTEM 1
+#endif
+
+namespace tw {
+namespace {
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+extern "C" void onSignal(int sig) { caughtSignal = sig; }
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+}  // namespace
+
+void SdlBackend::installSignalHandlers() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool SdlBackend::signalPending() { return caughtSignal != 0; }
+
+SdlBackend::SdlBackend(Engine& engine) : engine_(engine), start_(Clock::now()) {}
+
+SdlBackend::~SdlBackend() {
+    if (audio_) {
+        // The output lives in the engine's AudioSystem; take it out before the mixer closes.
+        engine_.system<AudioSystem>().setOutput(nullptr);
+        audio_ = nullptr;
+    }
+    if (textInput_) SDL_StopTextInput();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ttfStarted_) TTF_Quit();
+    if (sdlStarted_) {
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+bool SdlBackend::open(const WindowSettings& s) {
+    offscreen_ = s.offscreen;
+    // Our own SIGINT/SIGTERM handlers run the quit callbacks; SDL's would only post a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // One pointer: touches are handled as touches, never doubled as mouse clicks.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Do not switch off the desktop's compositor for a children's app.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (offscreen_) {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Pixels are read back from the renderer: the software one needs no GPU or display.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("could not start the video system: ") + SDL_GetError() +
+                 " (no display? --screenshot FILE works without one)";
+        return false;
+    }
+    sdlStarted_ = true;
+    if (TTF_Init() != 0) {
+        error_ = std::string("could not start SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ttfStarted_ = true;
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.fullscreen && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, s.width),
+                               std::max(1, s.height), flags);
+    if (!window_) {
+        error_ = std::string("could not open the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, offscreen_ ? SDL_RENDERER_SOFTWARE : 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error_ = std::string("could not make a renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        log(std::string("Video: ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    // X11 and Wayland wait for events without polling; other drivers are slept on.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    canWait_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    updateScreenSize();
+    engine_.system<RenderSystem>();  // the draw list is built from the first frame on
+
+    if (s.audio) {
+        std::string why;
+        auto out = SdlMixerOutput::open(engine_.system<AudioSystem>(), &why);
+        if (out) {
+            audio_ = out.get();
+            engine_.system<AudioSystem>().setOutput(std::move(out));
+            log(std::string("Audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+        } else {
+            log("Audio: none (" + why + "); sounds are timed but not heard");
+        }
+    }
+    return true;
+}
+
+void SdlBackend::updateScreenSize() {
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    SDL_GetWindowSize(window_, &winW_, &winH_);
+    Screen::setSize(outW_, outH_);
+    dirty_ = true;
+}
+
+float SdlBackend::toPixelsX(float x) const {
+    return winW_ > 0 ? x * static_cast<float>(outW_) / static_cast<float>(winW_) : x;
+}
+float SdlBackend::toPixelsY(float y) const {
+    return winH_ > 0 ? y * static_cast<float>(outH_) / static_cast<float>(winH_) : y;
+}
+
+void SdlBackend::releasePointer() {
+    if (!mouseHeld_ && !finger_) return;
+    mouseHeld_ = false;
+    finger_.reset();
+    engine_.system<PointerSystem>().release({lastX_, lastY_});
+}
+
+void SdlBackend::handleEvent(const SDL_Event& ev) {
+    PointerSystem& pointer = engine_.system<PointerSystem>();
+    switch (ev.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            quitAsked_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            background_ = true;
+            updatePause();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            updatePause();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: quitAsked_ = true; break;
+                case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
+                    releasePointer();  // the button-up may go to another window
+                    updatePause();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    updatePause();
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (offscreen_) break;  // an offscreen window is hidden from the start
+                    [[fallthrough]];
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    updatePause();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimized_ = false;
+                    dirty_ = true;
+                    updatePause();
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            if (mouseHeld_ || finger_) break;
+            mouseHeld_ = true;
+            lastX_ = toPixelsX(static_cast<float>(ev.button.x));
+            lastY_ = toPixelsY(static_cast<float>(ev.button.y));
+            pointer.press({lastX_, lastY_});
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
+            lastX_ = toPixelsX(static_cast<float>(ev.motion.x));
+            lastY_ = toPixelsY(static_cast<float>(ev.motion.y));
+            pointer.move({lastX_, lastY_});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+            mouseHeld_ = false;
+            lastX_ = toPixelsX(static_cast<float>(ev.button.x));
+            lastY_ = toPixelsY(static_cast<float>(ev.button.y));
+            pointer.release({lastX_, lastY_});
+            break;
+        case SDL_FINGERDOWN:
+            // Only the first finger is the pointer; others are ignored until it lifts.
+            if (finger_ || mouseHeld_) break;
+            finger_ = static_cast<int64_t>(ev.tfinger.fingerId);
+            lastX_ = ev.tfinger.x * static_cast<float>(outW_);
+            lastY_ = ev.tfinger.y * static_cast<float>(outH_);
+            pointer.press({lastX_, lastY_});
+            break;
+        case SDL_FINGERMOTION:
+            if (!finger_ || *finger_ != static_cast<int64_t>(ev.tfinger.fingerId)) break;
+            lastX_ = ev.tfinger.x * static_cast<float>(outW_);
+            lastY_ = ev.tfinger.y * static_cast<float>(outH_);
+            pointer.move({lastX_, lastY_});
+            break;
+        case SDL_FINGERUP:
+            if (!finger_ || *finger_ != static_cast<int64_t>(ev.tfinger.fingerId)) break;
+            finger_.reset();
+            lastX_ = ev.tfinger.x * static_cast<float>(outW_);
+            lastY_ = ev.tfinger.y * static_cast<float>(outH_);
+            pointer.release({lastX_, lastY_});
+            break;
+#ifdef TAPWISE_HAVE_UI_SYSTEM
+        case SDL_TEXTINPUT:
+            if (UISystem* ui = engine_.findSystem<UISystem>())
+                if (UIInputField* field = ui->focusedField()) field->type(ev.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (UISystem* ui = engine_.findSystem<UISystem>()) {
+                if (UIInputField* field = ui->focusedField()) {
+                    SDL_Keycode key = ev.key.keysym.sym;
+                    if (key == SDLK_BACKSPACE) field->backspace();
+                    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) ui->focus(nullptr);
+                }
+            }
+            break;
+#endif
+        default: break;
+    }
+}
+
+void SdlBackend::updatePause() {
+    bool want = !focused_ || minimized_ || background_;
+    if (want == paused_) return;
+    paused_ = want;
+    engine_.pause(want);
+}
+
+void SdlBackend::updateTextInput() {
+#ifdef TAPWISE_HAVE_UI_SYSTEM
+    UISystem* ui = engine_.findSystem<UISystem>();
+    bool want = ui && ui->focusedField() != nullptr;
+    if (want == textInput_) return;
+    textInput_ = want;
+    if (want) SDL_StartTextInput();
+    else SDL_StopTextInput();
+#endif
+}
+
+void SdlBackend::pollEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handleEvent(ev);
+    if (caughtSignal != 0) {
+        log("Signal " + std::to_string(static_cast<int>(caughtSignal)) + ": quitting");
+        caughtSignal = 0;
+        quitAsked_ = true;
+    }
+}
+
+void SdlBackend::finishQuit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    releasePointer();
+    // A quit the app asked for itself has run its callbacks already.
+    if (!engine_.quitRequested()) engine_.quit();
+}
+
+void SdlBackend::present() {
+    SDL_RenderPresent(renderer_);
+    ++paints_;
+    if (!firstFrameMs_) {
+        firstFrameMs_ = msSince(start_);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "first frame after %.0f ms", *firstFrameMs_);
+        log(buf);
+    }
+}
+
+bool SdlBackend::paintIfNeeded() {
+    if (!renderer_ || minimized_) return false;
+    const DrawList& list = engine_.system<RenderSystem>().drawList();
+    if (!dirty_ && paintedVersion_ && *paintedVersion_ == list.version) return false;
+    painter_->paint(list);
+    present();
+    paintedVersion_ = list.version;
+    dirty_ = false;
+    return true;
+}
+
+bool SdlBackend::frame(double dt) {
+    if (quitDone_) return false;
+    pollEvents();
+    if (quitAsked_) {
+        finishQuit();
+        return false;
+    }
+    engine_.step(std::clamp(dt, 0.0, kMaxDelta));
+    if (engine_.quitRequested()) {
+        finishQuit();
+        return false;
+    }
+    updateTextInput();
+    paintIfNeeded();
+    return true;
+}
+
+void SdlBackend::waitUntil(Clock::time_point deadline) {
+    for (;;) {
+        if (quitAsked_ || caughtSignal != 0) return;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
+        if (left <= 1) return;
+        int ms = static_cast<int>(std::min<long long>(left, 1000));
+        if (canWait_) {
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, ms)) handleEvent(ev);
+        } else {
+            SDL_Delay(static_cast<Uint32>(ms));
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) handleEvent(ev);
+        }
+    }
+}
+
+void SdlBackend::run() {
+    auto last = Clock::now();
+    auto next = last;
+    for (;;) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!frame(dt)) break;
+        int fps = engine_.targetFrameRate();
+        if (fps <= 0) fps = kDefaultFrameRate;
+        fps = std::clamp(fps, 1, 240);
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        next += period;
+        // After a stall, start counting again instead of running frames back to back.
+        if (next + period < Clock::now()) next = Clock::now() + period;
+        waitUntil(next);
+    }
+    finishQuit();
+}
+
+bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds) {
+    if (!renderer_) {
+        error_ = "no renderer";
+        return false;
+    }
+    constexpr double kFrame = 1.0 / 30.0;
+    long frames = seconds > 0 ? static_cast<long>(std::ceil(seconds / kFrame - 1e-6)) : 0;
+    if (frames == 0) engine_.step(0);
+    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.step(kFrame);
+
+    painter_->paint(engine_.system<RenderSystem>().rebuild());
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    if (!ok) error_ = std::string("could not read the picture back: ") + SDL_GetError();
+    if (ok && IMG_SavePNG(shot, file.string().c_str()) != 0) {
+        ok = false;
+        error_ = "could not write " + file.string() + ": " + IMG_GetError();
+    }
+    if (shot) SDL_FreeSurface(shot);
+    present();
+    finishQuit();
+    return ok;
+}
+
+}  // namespace tw

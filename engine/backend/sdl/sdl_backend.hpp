@@ -1,0 +1,140 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/engine.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace tw {
+
+class SdlPainter;
+class SdlMixerOutput;
+
+/** How the window is opened. */
+struct WindowSettings {
+    std::string title = "Tapwise";
+    int width = 1024, height = 768;
+    bool fullscreen = false;
+    /** No display needed: a hidden window on SDL's offscreen driver (screenshots, tests). */
+    bool offscreen = false;
+    /** Open the sound device (when false, or when it fails, clips are still timed by the engine). */
+    bool audio = true;
+};
+
+/**
+ * The window back end: an SDL window and renderer that paint the engine's
+ * draw list, SDL_mixer sound, and mouse, touch and window events fed into
+ * the engine.
+ *
+ * The loop steps the engine at its target frame rate with the real elapsed
+ * time (at most kMaxDelta per frame, so a stall does not turn into a jump),
+ * paints only when the draw list's version changed or the window needs it,
+ * and sleeps in the event wait between frames, so an idle screen costs
+ * almost nothing.
+ *
+ * Window close, SIGINT and SIGTERM end the loop after Engine::quit() (the
+ * quit callbacks) has run. Losing focus, being minimised or sent to the
+ * background runs Engine::pause(true); coming back runs pause(false).
+ */
+class SdlBackend {
+public:
+    static constexpr double kMaxDelta = 0.1;
+    static constexpr int kDefaultFrameRate = 30;
+
+    explicit SdlBackend(Engine& engine);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    /** Starts SDL, the window, the renderer, SDL_ttf and (when asked) sound; false with error() set. */
+    bool open(const WindowSettings& settings);
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    /** Runs frames until the window closes, a signal arrives or the engine asks to quit. */
+    void run();
+    /**
+     * One frame of dt seconds (clamped to kMaxDelta): pending events, the
+     * engine step, a paint when needed. False once the app is quitting (the
+     * quit callbacks have run then). No waiting: tests drive it directly.
+     */
+    bool frame(double dt);
+    /** Handles one event (tests push their own through SDL_PushEvent or call this). */
+    void handleEvent(const SDL_Event& event);
+    /** Paints and presents when the draw list changed or the window needs it; true when it painted. */
+    bool paintIfNeeded();
+
+    /**
+     * Steps the engine `seconds` of simulated time at 30 frames a second,
+     * paints the frame and writes it as a PNG. False (error() set) when the
+     * file cannot be written.
+     */
+    bool screenshot(const std::filesystem::path& file, double seconds);
+
+    /** Asks the loop to end as a window close would; the quit callbacks run once. */
+    void requestQuit() { quitAsked_ = true; }
+    [[nodiscard]] bool quitting() const { return quitAsked_ || engine_.quitRequested(); }
+    /** Whether the app is paused (no focus, minimised or in the background). */
+    [[nodiscard]] bool paused() const { return paused_; }
+    [[nodiscard]] bool audioOpen() const { return audio_ != nullptr; }
+    [[nodiscard]] SdlMixerOutput* audio() const { return audio_; }
+    [[nodiscard]] SdlPainter* painter() const { return painter_.get(); }
+    [[nodiscard]] SDL_Window* window() const { return window_; }
+    [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
+    [[nodiscard]] int paintCount() const { return paints_; }
+
+    /** Where "first frame after N ms" is measured from (default: when the back end was made). */
+    void setStartTime(std::chrono::steady_clock::time_point t) { start_ = t; }
+    /** Milliseconds from the start time to the first presented frame; empty before it. */
+    [[nodiscard]] std::optional<double> firstFrameMs() const { return firstFrameMs_; }
+
+    /** Catches SIGINT and SIGTERM so they end the loop like a window close. */
+    static void installSignalHandlers();
+    /** Whether a caught signal is waiting (cleared when the loop handles it). */
+    [[nodiscard]] static bool signalPending();
+
+private:
+    void pollEvents();
+    void waitUntil(std::chrono::steady_clock::time_point deadline);
+    void finishQuit();
+    void updateScreenSize();
+    void updatePause();
+    void updateTextInput();
+    void present();
+    void releasePointer();
+    [[nodiscard]] float toPixelsX(float windowX) const;
+    [[nodiscard]] float toPixelsY(float windowY) const;
+
+    Engine& engine_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    SdlMixerOutput* audio_ = nullptr;  // owned by the engine's AudioSystem
+    bool sdlStarted_ = false, ttfStarted_ = false;
+    bool offscreen_ = false;
+    bool canWait_ = false;
+
+    int outW_ = 0, outH_ = 0, winW_ = 0, winH_ = 0;
+    std::optional<uint64_t> paintedVersion_;
+    bool dirty_ = true;
+    int paints_ = 0;
+
+    bool quitAsked_ = false, quitDone_ = false;
+    bool focused_ = true, minimized_ = false, background_ = false, paused_ = false;
+    bool mouseHeld_ = false;
+    std::optional<int64_t> finger_;
+    float lastX_ = 0, lastY_ = 0;
+    bool textInput_ = false;
+
+    std::chrono::steady_clock::time_point start_;
+    std::optional<double> firstFrameMs_;
+};
+
+}  // namespace tw

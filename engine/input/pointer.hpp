@@ -1,0 +1,85 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+
+namespace tw {
+
+/**
+ * The one pointer (the mouse, or the first finger), fed by the back end or
+ * a test script, and its dispatch in the frame's input phase: a press goes
+ * to exactly one object (an interface picker's object, else the hit nearest
+ * the camera, then the higher sorting order, then the newest object), drag
+ * is delivered every frame while held, release goes to the pressed object
+ * wherever the pointer is. At most one press per frame; nothing reaches an
+ * object marked for destroy.
+ *
+ * Frames: the press frame delivers only onPointerDown; every later frame
+ * while held delivers onPointerDrag (moved or not); the release frame
+ * delivers only onPointerUp. A release queued in the same frame as its
+ * press waits for the next frame, so a tap always spans two frames. Any
+ * further press queued in that frame is dropped together with its release.
+ * A press while the pointer is already down is ignored (there is one
+ * pointer). Callbacks reach the enabled, started components of the object,
+ * in component order; one that throws is logged and the others still run.
+ */
+class PointerSystem : public Subsystem {
+public:
+    explicit PointerSystem(Engine& e) : engine_(e) {}
+    void onInput() override;
+    [[nodiscard]] int order() const override { return -100; }
+
+    // ---- fed by the back end (screen pixels, origin top-left, clamped to the window); queued until the
+    //      input phase of the next frame
+    void press(Vec2 screen);
+    void move(Vec2 screen);
+    void release(Vec2 screen);
+
+    // ---- read by components during their pointer callbacks
+    [[nodiscard]] Vec2 position() const { return position_; }
+    [[nodiscard]] bool held() const { return held_; }
+    [[nodiscard]] GameObject* pressedObject() const { return pressed_.get(); }
+
+    /** The object a press at this screen point would reach (tests, the simulator). */
+    [[nodiscard]] GameObject* pick(Vec2 screen) const;
+    /** Screen point of a world point through the main camera. */
+    [[nodiscard]] static Vec2 worldToScreen(Vec3 world);
+
+    /**
+     * Convenience for tests and the simulator: queues a press and a release
+     * at the object's centre on screen (the centre of its first hittable
+     * collider, else its position). The press is handled in the next input
+     * phase and the release one frame later, so a tap spans two frames. The
+     * press reaches whatever lies on top at that point, as a real tap would.
+     * A null or destroyed object queues nothing.
+     */
+    void tapObject(GameObject* obj);
+    /** Screen point of an object's centre as tapObject uses it. */
+    [[nodiscard]] static Vec2 screenCenterOf(const GameObject& obj);
+
+    /**
+     * Interface layers (the canvas) pick before the world colliders: a picker
+     * returns the interface object under a screen point, or nullptr.
+     */
+    using Picker = std::function<GameObject*(Vec2 screen)>;
+    void addPicker(Picker p) { pickers_.push_back(std::move(p)); }
+
+private:
+    struct Event {
+        enum class Type { Press, Move, Release } type;
+        Vec2 screen;
+    };
+    enum class Callback { Down, Drag, Up };
+    void queue(Event::Type type, Vec2 screen);
+    void deliver(GameObject* obj, Callback which);
+    Engine& engine_;
+    std::vector<Event> queue_;
+    Vec2 position_{0, 0};
+    bool held_ = false;
+    Handle<GameObject> pressed_;
+    std::vector<Picker> pickers_;
+};
+
+}  // namespace tw

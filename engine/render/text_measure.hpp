@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.hpp"
+
+namespace tw {
+
+/**
+ * Measures text with SDL_ttf and the font fontconfig finds (Andika by
+ * default), the same way in headless runs and in the window, so layouts
+ * computed from text widths agree.
+ */
+class TextMeasure {
+public:
+    /**
+     * Width and height in pixels at a pixel size. Lines break at '\n' (width
+     * of the widest, height through the font's line skip); empty text is 0
+     * wide and one line tall. Without any usable font the size is estimated
+     * from the letter count (logged once), never 0 x 0 for visible text.
+     */
+    [[nodiscard]] static Vec2 measure(std::string_view text, int pixelSize, std::string_view font = {});
+    /**
+     * The font file fontconfig picks for a name ("Andika" when empty). A name
+     * that is not installed falls back to the system's sans-serif font (logged
+     * once); empty when no font is found at all.
+     */
+    [[nodiscard]] static std::string fontFile(std::string_view font = {});
+    /** A readable error naming the package to install when no font is found. */
+    [[nodiscard]] static std::string missingFontMessage();
+};
+
+}  // namespace tw

@@ -1,0 +1,386 @@
+#include "engine/render/ui_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/core/log.hpp"
+#include "engine/input/pointer.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace tw {
+namespace {
+
+using Affine = Transform::Affine;
+using Rect = RectTransform::Rect;
+
+constexpr int kMaxTextPixels = 1000;
+constexpr float kPixelsPerUnit = 100.f;
+
+Affine translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+
+/** Pivot and size of the rectangle an object's children are laid out in. */
+struct ParentRect {
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 size{0, 0};
+};
+
+ParentRect parentRectOf(const GameObject& parent, const Canvas* canvas) {
+    if (canvas && &canvas->gameObject() == &parent) return {{0.5f, 0.5f}, canvas->referenceSize};
+    if (auto* rt = parent.getComponent<RectTransform>()) return {rt->pivot, rt->sizeDelta};
+    return {};
+}
+
+/** The map of one object's pixels into its parent's: the anchor offset, then its own transform. */
+Affine stepOf(const GameObject& o, const Canvas* canvas) {
+    Vec2 offset{0, 0};
+    if (auto* rt = o.getComponent<RectTransform>()) {
+        ParentRect pr;
+        if (const GameObject* p = o.parent()) pr = parentRectOf(*p, canvas);
+        offset = Vec2{(rt->anchor.x - pr.pivot.x) * pr.size.x, (rt->anchor.y - pr.pivot.y) * pr.size.y} +
+                 rt->anchoredPosition;
+    }
+    return translation(offset) * o.transform().localMatrix();
+}
+
+bool hasOwnCanvas(const GameObject& o) {
+    for (auto* c : o.getComponents<Canvas>())
+        if (c->enabled()) return true;
+    return false;
+}
+
+float groupAlpha(const GameObject& o) {
+    float a = 1.f;
+    for (auto* g : o.getComponents<CanvasGroup>())
+        if (g->enabled()) a *= std::clamp(g->alpha, 0.f, 1.f);
+    return a;
+}
+
+bool groupAllows(const GameObject& o) {
+    for (auto* g : o.getComponents<CanvasGroup>())
+        if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+template <class C>
+C* enabledComponent(const GameObject& o) {
+    for (auto* c : o.getComponents<C>())
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+/** The rectangle of an object in its own pixels; false when it has none. */
+bool rectOf(const GameObject& o, const Canvas& canvas, Rect& r) {
+    if (&o == &canvas.gameObject()) {
+        const Vec2 ref = canvas.referenceSize;
+        r = {-ref.x / 2, -ref.y / 2, ref.x, ref.y};
+        return true;
+    }
+    if (auto* rt = o.getComponent<RectTransform>()) {
+        r = rt->localRect();
+        return true;
+    }
+    return false;
+}
+
+/** A text without a rectangle is its own size, centred on its pivot. */
+Rect textRect(const GameObject& o, const Canvas& canvas, const UIText& t) {
+    Rect r;
+    if (rectOf(o, canvas, r)) return r;
+    const Vec2 s = t.preferredSize();
+    return {-s.x / 2, -s.y / 2, s.x, s.y};
+}
+
+/** An affine map taken apart: rotation (degrees), signed x scale, y scale. */
+struct Placement {
+    float rotation = 0;
+    float scaleX = 1, scaleY = 1;
+};
+
+Placement placementOf(const Affine& m) {
+    float theta = std::atan2(-m.c, m.d);
+    if (m.c == 0 && m.d == 0) theta = std::atan2(m.b, m.a);
+    Placement p;
+    p.scaleY = std::hypot(m.c, m.d);
+    p.scaleX = m.a * std::cos(theta) + m.b * std::sin(theta);
+    p.rotation = wrapDegrees(theta / kDegToRad);
+    return p;
+}
+
+/** Walks a canvas tree in painting order: parents before children, children in order. */
+template <class Fn>
+void walk(GameObject& o, const Canvas& canvas, const Affine& m, float alpha, bool interactable, const Fn& fn) {
+    fn(o, m, alpha, interactable);
+    for (GameObject* c : o.children()) {
+        if (!c->activeSelf() || c->destroyed() || hasOwnCanvas(*c)) continue;
+        walk(*c, canvas, m * stepOf(*c, &canvas), alpha * groupAlpha(*c), interactable && groupAllows(*c), fn);
+    }
+}
+
+template <class Fn>
+void walkCanvas(const Canvas& canvas, const Fn& fn) {
+    GameObject& root = canvas.gameObject();
+    float alpha = 1.f;
+    bool interactable = true;
+    for (const GameObject* p = &root; p; p = p->parent()) {
+        alpha *= groupAlpha(*p);
+        interactable = interactable && groupAllows(*p);
+    }
+    walk(root, canvas, Affine{}, alpha, interactable, fn);
+}
+
+/** Where one canvas's items go this frame. */
+struct Target {
+    const Canvas* canvas = nullptr;
+    bool screen = true;
+    float scale = 1;  // screen pixels per canvas pixel
+    Vec2 offset;      // screen position of the canvas's top-left corner
+    Affine world;     // canvas pixels to world (world canvases)
+    float z = 0;
+    int64_t serial = 0;
+
+    /** Fills position, size, rotation and order of an item; returns output pixels per canvas pixel of height. */
+    float place(DrawItem& it, const Affine& m, const Rect& r) const {
+        const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+        const Vec2 ref = canvas->referenceSize;
+        Placement p;
+        float unit;
+        if (screen) {
+            const Vec2 q = m.apply(centre);
+            p = placementOf(m);
+            it.screenSpace = true;
+            it.position = {offset.x + (q.x + ref.x / 2) * scale, offset.y + (ref.y / 2 - q.y) * scale, 0};
+            it.size = {r.w * std::fabs(p.scaleX) * scale, r.h * p.scaleY * scale};
+            unit = p.scaleY * scale;
+        } else {
+            const Affine g = world * m;
+            const Vec2 q = g.apply(centre);
+            p = placementOf(g);
+            it.screenSpace = false;
+            it.position = {q.x, q.y, z};
+            it.size = {r.w * std::fabs(p.scaleX), r.h * p.scaleY};
+            unit = p.scaleY * kPixelsPerUnit;
+        }
+        it.rotation = p.rotation;
+        it.mirrored = p.scaleX < 0;
+        it.sortingOrder = canvas->sortingOrder;
+        it.depth = z;
+        it.serial = serial;
+        return unit;
+    }
+
+    void addText(DrawList& list, const Affine& m, const Rect& r, std::string text, const std::string& font,
+                 int fontSize, TextAlign align, Color color) const {
+        if (text.empty() || fontSize <= 0) return;
+        DrawItem it;
+        it.kind = DrawItem::Kind::Text;
+        const float unit = place(it, m, r);
+        const float px = static_cast<float>(fontSize) * unit;
+        if (!std::isfinite(px) || px < 0.5f) return;  // scaled to nothing
+        it.pixelSize = std::clamp(static_cast<int>(std::lround(px)), 1, kMaxTextPixels);
+        it.text = std::move(text);
+        it.font = font;
+        it.align = align;
+        it.color = color;
+        list.items.push_back(std::move(it));
+    }
+};
+
+Rect aspectFitted(Rect r, const Sprite& s) {
+    if (s.pixelWidth <= 0 || s.pixelHeight <= 0 || r.w <= 0 || r.h <= 0) return r;
+    const float aspect = static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight);
+    if (r.w / r.h > aspect) {
+        const float w = r.h * aspect;
+        r.x += (r.w - w) / 2;
+        r.w = w;
+    } else {
+        const float h = r.w / aspect;
+        r.y += (r.h - h) / 2;
+        r.h = h;
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- geometry
+
+Affine UISystem::localToCanvas(const GameObject& o) {
+    const Canvas* canvas = Canvas::of(o);
+    const GameObject* root = canvas ? &canvas->gameObject() : nullptr;
+    Affine m;
+    for (const GameObject* p = &o; p && p != root; p = p->parent()) m = stepOf(*p, canvas) * m;
+    return m;
+}
+
+bool UISystem::containsScreenPoint(const GameObject& o, Vec2 screen) {
+    const Canvas* canvas = Canvas::of(o);
+    if (!canvas || canvas->scaleFactor() <= 0) return false;
+    Rect r;
+    if (!rectOf(o, *canvas, r)) return false;
+    const Affine m = localToCanvas(o);
+    if (!m.invertible()) return false;
+    const Vec2 c = canvas->screenToCanvas(screen);
+    const Vec2 l = m.inverse().apply({c.x - canvas->referenceSize.x / 2, canvas->referenceSize.y / 2 - c.y});
+    return l.x >= r.x && l.x <= r.x + r.w && l.y >= r.y && l.y <= r.y + r.h;
+}
+
+Vec2 UISystem::screenCenter(const GameObject& o) {
+    const Canvas* canvas = Canvas::of(o);
+    if (!canvas) return {0, 0};
+    Rect r{0, 0, 0, 0};
+    rectOf(o, *canvas, r);
+    const Vec2 q = localToCanvas(o).apply({r.x + r.w / 2, r.y + r.h / 2});
+    return canvas->canvasToScreen({q.x + canvas->referenceSize.x / 2, canvas->referenceSize.y / 2 - q.y});
+}
+
+bool UISystem::groupsInteractable(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (!groupAllows(*p)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- system
+
+UISystem::UISystem(Engine& e) : engine_(e) {
+    e.system<PointerSystem>().addPicker([this](Vec2 screen) { return pick(screen); });
+    e.system<RenderSystem>().addProducer([this](DrawList& list) { produce(list); });
+}
+
+std::vector<Canvas*> UISystem::canvases() const {
+    std::vector<Canvas*> out;
+    for (GameObject* o : engine_.objects()) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        if (auto* c = enabledComponent<Canvas>(*o)) out.push_back(c);
+    }
+    auto screens = std::stable_partition(out.begin(), out.end(), [](const Canvas* c) { return c->mode == Canvas::Mode::World; });
+    std::stable_sort(screens, out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UISystem::onInput() {
+    auto* pointer = engine_.findSystem<PointerSystem>();
+    if (!pointer) return;
+    const bool held = pointer->held();
+    GameObject* pressed = pointer->pressedObject();
+    const bool newPress = held && (!wasHeld_ || pressed != lastPressed_.get());
+    wasHeld_ = held;
+    lastPressed_ = pressed;
+    if (!newPress) return;
+    if (UIInputField* f = focused_.get(); f && &f->gameObject() != pressed) focus(nullptr);
+}
+
+void UISystem::focus(UIInputField* field) {
+    UIInputField* old = focused_.get();
+    if (field) field->focused_ = true;
+    if (old == field) return;
+    focused_ = field;
+    if (!old) return;
+    old->focused_ = false;
+    if (!old->onEndEdit) return;
+    try {
+        old->onEndEdit(old->text_);
+    } catch (const std::exception& e) {
+        log(old->toString() + ": end of edit failed: " + e.what());
+    } catch (...) {
+        log(old->toString() + ": end of edit failed");
+    }
+}
+
+void UISystem::tap(GameObject* o) {
+    if (!o || o->destroyed()) return;
+    const Vec2 at = screenCenter(*o);
+    auto& pointer = engine_.system<PointerSystem>();
+    pointer.move(at);
+    pointer.press(at);
+    pointer.release(at);
+}
+
+GameObject* UISystem::pick(Vec2 screen) const {
+    const std::vector<Canvas*> list = canvases();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const Canvas& canvas = **it;
+        if (canvas.scaleFactor() <= 0) continue;
+        const Vec2 c = canvas.screenToCanvas(screen);
+        const Vec2 q{c.x - canvas.referenceSize.x / 2, canvas.referenceSize.y / 2 - c.y};
+        GameObject* top = nullptr;  // the last hit in painting order is the one on top
+        walkCanvas(canvas, [&](GameObject& o, const Affine& m, float, bool) {
+            Rect r;
+            bool target = false;
+            if (enabledComponent<UIButton>(o) || enabledComponent<UIInputField>(o)) {
+                target = rectOf(o, canvas, r);
+            } else if (auto* img = enabledComponent<UIImage>(o); img && img->raycastTarget) {
+                target = rectOf(o, canvas, r);
+            } else if (auto* t = enabledComponent<UIText>(o); t && t->raycastTarget && !t->text.empty()) {
+                r = textRect(o, canvas, *t);
+                target = true;
+            }
+            if (!target || !m.invertible()) return;
+            const Vec2 l = m.inverse().apply(q);
+            if (l.x >= r.x && l.x <= r.x + r.w && l.y >= r.y && l.y <= r.y + r.h) top = &o;
+        });
+        if (!top) continue;
+        // The press belongs to the nearest button or field at or above what was hit.
+        for (GameObject* p = top; p; p = p->parent()) {
+            if (auto* b = enabledComponent<UIButton>(*p))
+                return b->interactable && groupsInteractable(*p) ? p : nullptr;
+            if (enabledComponent<UIInputField>(*p)) return groupsInteractable(*p) ? p : nullptr;
+            if (p == &canvas.gameObject()) break;
+        }
+        return nullptr;  // a plain picture or text: it stops the press for the interface only
+    }
+    return nullptr;
+}
+
+void UISystem::produce(DrawList& list) {
+    for (const Canvas* canvas : canvases()) {
+        Target t;
+        t.canvas = canvas;
+        t.screen = canvas->mode == Canvas::Mode::Screen;
+        const GameObject& root = canvas->gameObject();
+        t.serial = root.serial();
+        if (t.screen) {
+            t.scale = canvas->scaleFactor();
+            if (t.scale <= 0) continue;  // a zero-sized window shows nothing
+            t.offset = canvas->canvasToScreen({0, 0});
+        } else {
+            t.world = root.transform().localToWorld();
+            t.z = root.transform().position().z;
+        }
+        walkCanvas(*canvas, [&](GameObject& o, const Affine& m, float alpha, bool) {
+            for (const auto& comp : o.components()) {
+                if (comp->removed() || !comp->enabled()) continue;
+                Component* c = comp.get();
+                if (auto* img = dynamic_cast<UIImage*>(c)) {
+                    Rect r;
+                    if (!rectOf(o, *canvas, r)) continue;
+                    if (img->preserveAspect && img->sprite) r = aspectFitted(r, *img->sprite);
+                    DrawItem it;
+                    const bool picture = img->sprite && !img->sprite->path.empty();
+                    it.kind = picture ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
+                    if (picture) it.image = img->sprite->path;
+                    t.place(it, m, r);
+                    it.color = img->color;
+                    it.color.a *= alpha;
+                    list.items.push_back(std::move(it));
+                } else if (auto* text = dynamic_cast<UIText*>(c)) {
+                    text->fit();  // texts whose fields were written directly take their size here
+                    Color col = text->color;
+                    col.a *= alpha;
+                    t.addText(list, m, textRect(o, *canvas, *text), text->displayText(), text->font, text->fontSize,
+                              text->alignment, col);
+                } else if (auto* field = dynamic_cast<UIInputField*>(c)) {
+                    Rect r;
+                    if (!rectOf(o, *canvas, r)) continue;
+                    const bool empty = field->text().empty();
+                    Color col = field->color;
+                    col.a *= alpha * (empty ? 0.5f : 1.f);  // the placeholder shows faded
+                    t.addText(list, m, r, empty ? field->placeholder : field->text(), field->font, field->fontSize,
+                              TextAlign::Left, col);
+                }
+            }
+        });
+    }
+}
+
+}  // namespace tw

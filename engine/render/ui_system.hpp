@@ -1,0 +1,61 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/ui.hpp"
+
+namespace tw {
+
+/**
+ * Runs the interface canvases: adds their items to the draw list (screen
+ * canvases as screen-space items in sorting order, world canvases as
+ * world items sorted with the world), picks the button or input field under
+ * a press for the PointerSystem, keeps the input focus, and refits the
+ * texts that take the size of their text. Made on first use (an enabled
+ * Canvas makes it).
+ */
+class UISystem : public Subsystem {
+public:
+    explicit UISystem(Engine& e);
+    /** After the pointer: a new press anywhere but on the focused field ends its edit. */
+    void onInput() override;
+    [[nodiscard]] int order() const override { return 50; }
+
+    /** The topmost interactable button or input field under a screen point, or nullptr. */
+    [[nodiscard]] GameObject* pick(Vec2 screen) const;
+    /** The field that takes typed text (the back end forwards text input to it); nullptr when none. */
+    [[nodiscard]] UIInputField* focusedField() const { return focused_.get(); }
+    /** Gives a field the focus (nullptr: none), ending the previous field's edit. */
+    void focus(UIInputField* field);
+
+    /** Appends the items of every active canvas. */
+    void produce(DrawList& list);
+
+    // ---- geometry of interface objects (any object below a canvas)
+    /** Maps the object's own pixels (origin at its pivot, y up) to its canvas's (origin at the centre, y up). */
+    [[nodiscard]] static Transform::Affine localToCanvas(const GameObject& o);
+    /** Whether a screen point falls on the object's rectangle (through rotation and scale). */
+    [[nodiscard]] static bool containsScreenPoint(const GameObject& o, Vec2 screen);
+    /** False when a CanvasGroup on the object or above it has interactable off. */
+    [[nodiscard]] static bool groupsInteractable(const GameObject& o);
+    /** The centre of the object's rectangle on screen. */
+    [[nodiscard]] static Vec2 screenCenter(const GameObject& o);
+    /**
+     * Tests and the simulator: queues a press and a release at the centre of
+     * an interface object's rectangle (PointerSystem::tapObject aims at
+     * world positions). A null or destroyed object queues nothing.
+     */
+    void tap(GameObject* o);
+
+private:
+    /** Enabled canvases on active objects: world ones first, then screen ones by sorting order. */
+    [[nodiscard]] std::vector<Canvas*> canvases() const;
+
+    Engine& engine_;
+    Handle<UIInputField> focused_;
+    Handle<GameObject> lastPressed_;
+    bool wasHeld_ = false;
+};
+
+}  // namespace tw

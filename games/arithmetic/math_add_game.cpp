@@ -1,0 +1,7 @@
+#include "games/arithmetic/math_add_game.hpp"
+
+namespace tapwise {
+
+MathAddGame::MathAddGame() : EquationGame(kMathAddGameVariant) {}
+
+}  // namespace tapwise

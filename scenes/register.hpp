@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+#include "engine/core/engine.hpp"
+
+namespace tapwise {
+
+/** The scene the app opens first. */
+inline constexpr std::string_view kFirstScene = "MenuScreenScene";
+
+/**
+ * Registers the app's scenes ("MenuScreenScene", "LevelScreenScene",
+ * "GameScene", "ProgressScene") and its templates with an engine. The one
+ * entry point of every front end: register, then load kFirstScene.
+ */
+void registerScenes(tw::Engine& engine);
+/** Registers the templates loaded by path (the particle bursts under "Prefabs/"). */
+void registerTemplates(tw::Engine& engine);
+
+/**
+ * The app's set-up before its first scene: opens the preference store in
+ * `prefsDir` (left closed when empty, so nothing is written to disk), turns
+ * the dispatcher's history off and registers scenes and templates.
+ */
+void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir);
+
+// The scene builders (registerScenes binds them to their names).
+void buildMenuScreenScene(tw::Engine& engine);
+void buildLevelScreenScene(tw::Engine& engine);
+void buildGameScene(tw::Engine& engine);
+void buildProgressScene(tw::Engine& engine);
+
+}  // namespace tapwise

@@ -1,0 +1,113 @@
+// A scripted walk through the four scenes on the headless back end: title,
+// category screen, game scene, back home, the progress screen and back,
+// with the survivors kept once and the chosen category kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/answer_vars.hpp"
+#include "app/audio_manager.hpp"
+#include "app/game_decider.hpp"
+#include "app/main_app_manager.hpp"
+#include "app/music_manager.hpp"
+#include "app/question_answer_audio.hpp"
+#include "app/question_manager.hpp"
+#include "engine/backend/headless/runner.hpp"
+#include "engine/input/pointer.hpp"
+#include "engine/render/animator.hpp"
+#include "scenes/register.hpp"
+#include "tests/app/app_test_support.hpp"
+
+namespace {
+
+using tapwise::MainAppManager;
+
+class SceneFlowTest : public ::testing::Test {
+protected:
+    apptest::RealData data;
+    tw::HeadlessRunner run;
+
+    void SetUp() override { tapwise::registerScenes(run.engine()); }
+    void tap(const std::string& name) {
+        auto* obj = run.find(name);
+        ASSERT_NE(obj, nullptr) << name << " in " << run.engine().sceneName();
+        run.engine().system<tw::PointerSystem>().tapObject(obj);
+        run.frames(1);
+    }
+    template <class T>
+    size_t count() {
+        return run.engine().findObjectsOfType<T>().size();
+    }
+};
+
+TEST_F(SceneFlowTest, WalkThroughTheFourScenes) {
+    run.load(tapwise::kFirstScene);
+    run.frames(1);
+    ASSERT_NE(MainAppManager::Instance(), nullptr);
+    auto* holder = MainAppManager::Instance();
+    EXPECT_EQ(holder->getLevel(), 0);
+    const size_t titleObjects = run.engine().aliveCount();
+
+    tap("PlayButton");
+    ASSERT_EQ(run.engine().sceneName(), "LevelScreenScene");
+    for (int n = 1; n <= 12; ++n) EXPECT_NE(run.find("Category" + std::to_string(n)), nullptr) << n;
+    EXPECT_NE(run.find("PlayAll"), nullptr);
+
+    int setups = 0;
+    auto token = tapwise::GameDecider::OnGameSetup.subscribe([&](auto&, auto&) { ++setups; });
+    tap("Category4");
+    ASSERT_EQ(run.engine().sceneName(), "GameScene");
+    run.advance(0.5);
+    tapwise::GameDecider::OnGameSetup.unsubscribe(token);
+    auto* manager = run.find("GameManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->getComponent<tapwise::GameDecider>(), nullptr);
+    EXPECT_NE(manager->getComponent<tapwise::AnswerVars>(), nullptr);
+    EXPECT_EQ(manager->getComponent<tapwise::GameDecider>()->randomGame, 4);
+    EXPECT_NE(run.find("gameboard"), nullptr) << "category 4 shows the board";
+    EXPECT_TRUE(tapwise::QuestionManager::tmp);
+    EXPECT_TRUE(tapwise::QuestionAnswerAudio::audioPlayer);
+    auto* mascot = run.find("CharacterAvatarUI");
+    ASSERT_NE(mascot, nullptr);
+    EXPECT_NE(mascot->getComponent<tw::Animator>(), nullptr);
+    // One question: either the drawn game starts, or (not built into this scene yet) the draw says so.
+    EXPECT_EQ(setups + run.logs().count("no question started"), 1);
+    EXPECT_EQ(setups == 1, manager->getComponent<tapwise::GameDecider>()->hasGamesFor(4));
+
+    tap("HomeButton");
+    ASSERT_EQ(run.engine().sceneName(), "LevelScreenScene");
+    EXPECT_FALSE(tapwise::QuestionAnswerAudio::audioPlayer) << "the closed scene's source is gone";
+
+    tap("HomeButton");
+    ASSERT_EQ(run.engine().sceneName(), "MenuScreenScene");
+    run.frames(1);
+    EXPECT_EQ(MainAppManager::Instance(), holder) << "the second holder copy removed itself";
+    EXPECT_EQ(holder->getLevel(), 4) << "the category survives a return to the title";
+    EXPECT_EQ(count<MainAppManager>(), 1u);
+    EXPECT_EQ(count<tapwise::MusicManager>(), 1u);
+    EXPECT_EQ(count<tapwise::AudioManager>(), 1u);
+    EXPECT_EQ(run.engine().aliveCount(), titleObjects) << "nothing piles up across scene changes";
+
+    run.engine().loadScene("ProgressScene");
+    run.frames(1);
+    ASSERT_EQ(run.engine().sceneName(), "ProgressScene");
+    tap("BackButton");
+    ASSERT_EQ(run.engine().sceneName(), "LevelScreenScene");
+
+    tap("PlayAll");
+    ASSERT_EQ(run.engine().sceneName(), "GameScene");
+    EXPECT_EQ(holder->getLevel(), 13);
+    run.advance(1.0);
+    run.engine().quit();
+    EXPECT_TRUE(run.engine().quitRequested());
+}
+
+TEST_F(SceneFlowTest, GameSceneWithoutTheTitleFirstLogsInsteadOfFailing) {
+    run.load("GameScene");
+    run.advance(1.0);
+    EXPECT_TRUE(run.logs().contains("GameDecider: no MainAppManager holder; no question started"));
+    tapwise::AudioManager::playPopButton();
+    EXPECT_TRUE(run.logs().contains("AudioManager: no button sound source; button sound not played"));
+}
+
+}  // namespace

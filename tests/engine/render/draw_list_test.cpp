@@ -1,0 +1,223 @@
+// The frame's draw list: what is collected, the painting order (sorting
+// order, then farther z, then creation; interface last) and a version that
+// moves only when the content does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/runner.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/text_mesh.hpp"
+
+using namespace tw;
+
+namespace {
+
+class DrawListTest : public ::testing::Test {
+  protected:
+    HeadlessRunner run;
+    Engine& e = run.engine();
+    RenderSystem& render = e.system<RenderSystem>();
+
+    SpriteRenderer* sprite(const std::string& name, int order, float z, GameObject* parent = nullptr) {
+        GameObject* o = e.createObject(name, parent);
+        o->transform().setLocalPosition({0, 0, z});
+        auto* r = o->addComponent<SpriteRenderer>();
+        r->sprite = Sprite::solid(100, 100);
+        r->sortingOrder = order;
+        return r;
+    }
+
+    /** Each item's tag: the object's name for world items, the text for screen items. */
+    std::vector<std::string> order() {
+        std::vector<std::string> out;
+        for (auto& it : render.rebuild().items) {
+            std::string tag = it.text;
+            for (auto* o : e.objects())
+                if (!it.screenSpace && o->serial() == it.serial) tag = o->name;
+            out.push_back(tag);
+        }
+        return out;
+    }
+};
+
+TEST_F(DrawListTest, OrdersBySortingOrderThenFartherZThenCreation) {
+    render.addProducer([](DrawList& list) {
+        DrawItem ui;
+        ui.kind = DrawItem::Kind::Rect;
+        ui.screenSpace = true;
+        ui.sortingOrder = -100;  // interface still comes after every world item
+        ui.text = "ui-1";
+        list.items.push_back(ui);
+        ui.sortingOrder = -200;
+        ui.text = "ui-2";  // screen items keep their producer's order
+        list.items.push_back(ui);
+    });
+    sprite("front-high-order", 1, 9);
+    sprite("near", 0, -1);
+    sprite("far-first", 0, 5);
+    sprite("far-second", 0, 5);
+    GameObject* holder = e.createObject("holder");
+    holder->transform().setLocalPosition({0, 0, 2});
+    sprite("child-at-z3", 0, 1, holder);  // world z counts, not local z
+    sprite("negative-order", -3, -50);
+
+    EXPECT_EQ(order(), (std::vector<std::string>{"negative-order", "far-first", "far-second", "child-at-z3",
+                                                 "near", "front-high-order", "ui-1", "ui-2"}));
+}
+
+TEST_F(DrawListTest, CollectsOnlyWhatIsShown) {
+    sprite("shown", 0, 0);
+    sprite("disabled", 0, 0)->setEnabled(false);
+    sprite("inactive", 0, 0)->gameObject().setActive(false);
+    GameObject* parentOff = e.createObject("parent-off");
+    sprite("child-of-inactive", 0, 0, parentOff);
+    parentOff->setActive(false);
+    sprite("no-sprite", 0, 0)->sprite = nullptr;
+    sprite("invisible", 0, 0)->color = Color::clear();
+    auto* gone = sprite("destroyed", 0, 0);
+    e.destroy(&gone->gameObject());  // marked: not painted even before the end of the frame
+    auto* text = e.createObject("empty-text")->addComponent<TextMesh>();
+    text->text = "";
+
+    EXPECT_EQ(order(), (std::vector<std::string>{"shown", "invisible"}));
+    const auto& items = render.drawList().items;
+    EXPECT_EQ(items[0].kind, DrawItem::Kind::Rect);
+    EXPECT_EQ(items[1].color.a, 0.f);
+}
+
+TEST_F(DrawListTest, ItemsCarryTheWorldPlacement) {
+    GameObject* parent = e.createObject("parent");
+    parent->transform().setLocalPosition({1, 2, 0});
+    parent->transform().setLocalEulerAngles({0, 0, 90});
+    parent->transform().setLocalScale({2, 2, 1});
+    auto* r = sprite("s", 4, 3, parent);
+    r->transform().setLocalScale({-1, 0.5f, 1});
+    r->sprite = Sprite::solid(200, 100);
+    r->color = Color::red();
+
+    GameObject* label = e.createObject("label");
+    label->transform().setLocalScale({2, 2, 1});
+    auto* t = label->addComponent<TextMesh>();
+    t->text = "Hi";
+    t->fontSize = 5;
+    t->rectSize = {3, 0};
+    t->alignment = TextAlign::Left;
+
+    const auto& items = render.rebuild().items;
+    ASSERT_EQ(items.size(), 2u);
+    const DrawItem& s = items[0].kind == DrawItem::Kind::Text ? items[1] : items[0];
+    const DrawItem& txt = items[0].kind == DrawItem::Kind::Text ? items[0] : items[1];
+    EXPECT_EQ(s.kind, DrawItem::Kind::Rect);
+    EXPECT_NEAR(s.position.x, 1, 1e-5);
+    EXPECT_NEAR(s.position.y, 2, 1e-5);
+    EXPECT_NEAR(s.position.z, 3, 1e-5);
+    EXPECT_NEAR(s.size.x, 4, 1e-5);  // 2 units x |-1| x 2
+    EXPECT_NEAR(s.size.y, 1, 1e-5);  // 1 unit x 0.5 x 2
+    EXPECT_NEAR(s.rotation, 90, 1e-3);
+    EXPECT_TRUE(s.mirrored);
+    EXPECT_EQ(s.color, Color::red());
+    EXPECT_EQ(s.sortingOrder, 4);
+
+    EXPECT_EQ(txt.text, "Hi");
+    EXPECT_EQ(txt.pixelSize, 100);  // fontSize 5 = 50 px, twice as large through the scale
+    EXPECT_EQ(txt.align, TextAlign::Left);
+    EXPECT_NEAR(txt.size.x, 6, 1e-5);  // the box width, scaled
+    EXPECT_NEAR(txt.size.y, t->textSize().y * 2, 1e-5);
+    EXPECT_FALSE(txt.mirrored);
+}
+
+TEST_F(DrawListTest, TakesTheMainCamera) {
+    GameObject* camObj = e.createObject("Main Camera");
+    camObj->transform().setLocalPosition({3, 4, -10});
+    auto* cam = camObj->addComponent<Camera>();
+    cam->orthographicSize = 7;
+    cam->background = Color::bytes(10, 20, 30);
+    const DrawList& list = render.rebuild();
+    EXPECT_EQ(list.cameraPosition, Vec3(3, 4, -10));
+    EXPECT_EQ(list.cameraSize, 7.f);
+    EXPECT_EQ(list.background, Color::bytes(10, 20, 30));
+}
+
+TEST_F(DrawListTest, VersionMovesOnlyWhenTheContentChanges) {
+    auto* r = sprite("s", 0, 0);
+    run.frames(1);
+    const uint64_t v1 = render.drawList().version;
+    EXPECT_GT(v1, 0u);
+    run.frames(5);
+    EXPECT_EQ(render.drawList().version, v1);
+    EXPECT_EQ(render.rebuild().version, v1);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"colour", [&] { r->color = Color::blue(); }},
+        {"alpha only", [&] { r->color.a = 0.5f; }},
+        {"position",
+         [&] {
+             r->transform().setLocalPosition({0.01f, 0, 0});
+         }},
+        {"rotation",
+         [&] {
+             r->transform().rotate({0, 0, 1});
+         }},
+        {"sorting order", [&] { r->sortingOrder = 2; }},
+        {"sprite", [&] { r->sprite = Sprite::solid(100, 101); }},
+        {"new object", [&] { sprite("t", 0, 0); }},
+        {"hidden", [&] { r->setEnabled(false); }},
+        {"shown again", [&] { r->setEnabled(true); }},
+        {"text", [&] { e.createObject("label")->addComponent<TextMesh>()->text = "a"; }},
+    };
+    uint64_t last = v1;
+    for (auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        run.frames(1);
+        EXPECT_NE(render.drawList().version, last);
+        last = render.drawList().version;
+        run.frames(2);
+        EXPECT_EQ(render.drawList().version, last);
+    }
+    // Changing and changing back between two builds is no change at all.
+    const Color before = r->color;
+    r->color = Color::green();
+    r->color = before;
+    EXPECT_EQ(render.rebuild().version, last);
+}
+
+TEST_F(DrawListTest, ProducersAndParticlesJoinTheList) {
+    int calls = 0;
+    render.addProducer([&](DrawList& list) {
+        ++calls;
+        DrawItem world;
+        world.kind = DrawItem::Kind::Sprite;
+        world.image = "sprites/ui/panel";
+        world.sortingOrder = 10;
+        list.items.push_back(world);
+    });
+    render.addProducer([](DrawList&) { throw std::runtime_error("broken canvas"); });
+    auto* fx = e.createObject("fx")->addComponent<ParticleSystem>();
+    fx->burstCount = 3;
+    fx->sortingOrder = 50;
+    sprite("s", 0, 0);
+    run.frames(2);  // start, then the burst
+    const auto& items = render.drawList().items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].kind, DrawItem::Kind::Rect);
+    EXPECT_EQ(items[1].image, "sprites/ui/panel");
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_EQ(items[i].kind, DrawItem::Kind::Particle);
+        EXPECT_EQ(items[i].sortingOrder, 50);
+    }
+    EXPECT_GE(calls, 2);
+    EXPECT_TRUE(run.logs().contains("Draw producer failed: broken canvas"));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// tapwise-sim: plays any scene headless for a number of simulated seconds.
+//
+//   tapwise-sim --scene GameScene --category N --seconds S --player none|random|right
+//               [--seed K] [--log] [--datadir DIR]
+//
+// Prints the debug log (with --log) and ends with one summary line:
+//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N
+// Exit status: 0 clean, 1 an invariant of the question loop broke, 2 bad flags.
+#include <iostream>
+
+#include "tools/sim/simulator.hpp"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: tapwise-sim [--scene NAME] [--category N] [--seconds S] [--player none|random|right]\n"
+    "                   [--seed K] [--log] [--datadir DIR]\n"
+    "  --scene     MenuScreenScene (default), LevelScreenScene, GameScene or ProgressScene\n"
+    "  --category  the category the game scene plays: 1..12, 0 or 13 for play-all (default 0)\n"
+    "  --seconds   simulated seconds to run the scene (default 60)\n"
+    "  --player    who taps answers: none (default), random, or right (always the right one)\n"
+    "  --seed      the clock's start in 100 ns ticks; the same seed replays the same run\n"
+    "  --log       print the debug log\n"
+    "  --datadir   the data folder (default: found next to the program)\n";
+}
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    std::string error;
+    auto options = tapwise::sim::parseArgs(argc, argv, error);
+    if (!options) {
+        std::cerr << "tapwise-sim: " << error << "\n" << kUsage;
+        return 2;
+    }
+    auto result = tapwise::sim::run(*options, argc > 0 ? argv[0] : nullptr, options->log ? &std::cout : nullptr,
+                                    std::cerr);
+    if (!result.error.empty()) {
+        std::cerr << "tapwise-sim: " << result.error << "\n";
+        return 2;
+    }
+    std::cout << result.summary() << std::endl;
+    if (!result.violations.empty()) {
+        std::cerr << "tapwise-sim: " << result.violations.size() << " invariant break(s)\n";
+        return 1;
+    }
+    return 0;
+}
