@@ -9,7 +9,7 @@ namespace tapwise {
  * from tw::Component and from this; the loop fetches it with getComponent.
  */
 class AdChecker {
-public:
+  public:
     virtual ~AdChecker() = default;
     /** True exactly when an ad has just been started; the ad manager then restarts the loop after it. */
     virtual bool OnCheckAds() = 0;

@@ -2,6 +2,8 @@
 
 namespace tapwise {
 
-void AnswerVars::newQuestion() { ++questionNumber; }
+void AnswerVars::newQuestion() {
+    ++questionNumber;
+}
 
 }  // namespace tapwise

@@ -11,7 +11,7 @@ namespace tapwise {
  * tap compares its answerNumber with it.
  */
 class AnswerVars : public tw::Component {
-public:
+  public:
     /**
      * The right answer of the current question: the index of the right button
      * (from 0, or from 1 in multiplication), the value of the right item, or
@@ -23,7 +23,7 @@ public:
     /** Unused. */
     std::string questionType;
 
-private:
+  private:
     void newQuestion();
 };
 

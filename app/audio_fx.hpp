@@ -10,7 +10,7 @@ namespace tapwise {
  * over the spoken clips). Once that object is gone a call plays nothing and logs.
  */
 class AudioFx : public tw::Component {
-public:
+  public:
     static tw::Handle<tw::AudioSource> audioFx;
     /** The clips of the last calls. */
     static tw::ClipPtr correctFx, wrongFx;

@@ -10,7 +10,7 @@ namespace tapwise {
  * The clip is the one set on the object's audio source in the scene.
  */
 class AudioManager : public tw::Component {
-public:
+  public:
     /** The registered instance's audio source, taken when it starts. */
     static tw::Handle<tw::AudioSource> audioPlayer;
 
@@ -27,7 +27,7 @@ public:
     /** Does nothing; a scene may bind it. */
     void Play() {}
 
-private:
+  private:
     static tw::Handle<AudioManager> instance_;
 };
 

@@ -11,7 +11,9 @@ tw::ClipPtr AudioQuestions::questionPart3;
 
 namespace {
 
-tw::ClipPtr load(const std::string& path) { return path.empty() ? nullptr : tw::AudioClip::load(path); }
+tw::ClipPtr load(const std::string& path) {
+    return path.empty() ? nullptr : tw::AudioClip::load(path);
+}
 
 void putAndPlay(const tw::ClipPtr& clip) {
     auto* src = AudioQuestions::audioPlayer.get();
@@ -26,17 +28,23 @@ void putAndPlay(const tw::ClipPtr& clip) {
 
 const tw::ClipPtr& part(int i) {
     switch (i) {
-        case 1: return AudioQuestions::questionPart1;
-        case 2: return AudioQuestions::questionPart2;
-        default: return AudioQuestions::questionPart3;
+        case 1:
+            return AudioQuestions::questionPart1;
+        case 2:
+            return AudioQuestions::questionPart2;
+        default:
+            return AudioQuestions::questionPart3;
     }
 }
 
 }  // namespace
 
-void AudioQuestions::start() { audioPlayer = gameObject().getComponent<tw::AudioSource>(); }
+void AudioQuestions::start() {
+    audioPlayer = gameObject().getComponent<tw::AudioSource>();
+}
 
-std::optional<std::array<std::string, 3>> AudioQuestions::partsFor(std::string_view key, const std::string& a) {
+std::optional<std::array<std::string, 3>> AudioQuestions::partsFor(std::string_view key,
+                                                                   const std::string& a) {
     using Parts = std::array<std::string, 3>;
     const std::string q = "audio/questions/";
     if (key == "different") return Parts{q + "which-one-is-different", "", ""};

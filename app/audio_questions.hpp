@@ -15,7 +15,7 @@ namespace tapwise {
  * the object starts.
  */
 class AudioQuestions : public tw::Component {
-public:
+  public:
     static tw::Handle<tw::AudioSource> audioPlayer;
     static tw::ClipPtr questionPart1, questionPart2, questionPart3;
 
@@ -28,7 +28,7 @@ public:
 
     /** The clip paths of a key (an empty text: the part is emptied), or nullopt for an unknown key. */
     [[nodiscard]] static std::optional<std::array<std::string, 3>> partsFor(std::string_view questionType,
-                                                                           const std::string& a);
+                                                                            const std::string& a);
 };
 
 }  // namespace tapwise

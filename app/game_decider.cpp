@@ -85,7 +85,9 @@ const std::vector<Category>& categories() {
         /* 0 */ {false, 0, 0, {}},
         /* 1 */ {true, 0, 0, {{0, &G::multiplyGame}}},
         /* 2 */
-        {false, 1, 6,
+        {false,
+         1,
+         6,
          {{1, &G::lessNumberGame},
           {2, &G::greaterNumberGame},
           {3, &G::positiveNumberGame},
@@ -93,11 +95,21 @@ const std::vector<Category>& categories() {
           {5, &G::evenNumbersGame},
           {6, &G::oddNumbersGame}}},
         /* 3 */
-        {true, 1, 12,
-         {{3, &G::coinRecognition}, {6, &G::noteRecognitionGame}, {9, &G::coinCounting}, {12, &G::noteCounting}}},
+        {true,
+         1,
+         12,
+         {{3, &G::coinRecognition},
+          {6, &G::noteRecognitionGame},
+          {9, &G::coinCounting},
+          {12, &G::noteCounting}}},
         /* 4 */
-        {true, 1, 12,
-         {{3, &G::mathAddGame}, {6, &G::mathAddMissingGame}, {9, &G::mathMinusGame}, {12, &G::mathMinusMissingGame}}},
+        {true,
+         1,
+         12,
+         {{3, &G::mathAddGame},
+          {6, &G::mathAddMissingGame},
+          {9, &G::mathMinusGame},
+          {12, &G::mathMinusMissingGame}}},
         /* 5 */ {false, 0, 5, {{2, &G::tensesSentence}, {5, &G::tensesWord}}},
         /* 6 */ {true, 0, 0, {{0, &G::digitalValue}}},
         /* 7 */ {false, 1, 9, {{3, &G::adjectiveGame}, {6, &G::nounGame}, {9, &G::verbGame}}},
@@ -105,7 +117,9 @@ const std::vector<Category>& categories() {
         /* 9 */ {false, 0, 0, {{0, &G::punctuationGame}}},
         /* 10 */ {false, 0, 0, {{0, &G::synAntonyms}}},
         /* 11 */
-        {false, 1, 6,
+        {false,
+         1,
+         6,
          {{1, &G::setMinute},
           {2, &G::setHourHand},
           {3, &G::whatTimeHalfBasic},
@@ -117,7 +131,9 @@ const std::vector<Category>& categories() {
     return table;
 }
 
-bool isPlayAll(int category) { return category == 0 || category == 13; }
+bool isPlayAll(int category) {
+    return category == 0 || category == 13;
+}
 
 }  // namespace
 

@@ -21,7 +21,7 @@ namespace tapwise {
  * empty; a draw that picks it logs one line and starts nothing.
  */
 class GameDecider : public tw::Component {
-public:
+  public:
     /** The callback type of the two loop events: no arguments, no result. */
     using QuestionFired = std::function<void()>;
 
@@ -30,7 +30,9 @@ public:
     /** Raised by finishQuestion(), which most games call at a right answer. */
     static tw::Event<> OnQuestionFinished;
 
-    static tw::EventToken subscribeQuestionFired(QuestionFired fn) { return OnQuestionFired.subscribe(std::move(fn)); }
+    static tw::EventToken subscribeQuestionFired(QuestionFired fn) {
+        return OnQuestionFired.subscribe(std::move(fn));
+    }
     static void unsubscribeQuestionFired(tw::EventToken t) { OnQuestionFired.unsubscribe(t); }
     static tw::EventToken subscribeQuestionFinished(QuestionFired fn) {
         return OnQuestionFinished.subscribe(std::move(fn));
@@ -86,7 +88,8 @@ public:
     /** Set-up, then the first question (which skips the ad check). */
     void start() override;
 
-    /** The loop's single entry: reseed, read the category, hide the board, check for an ad, start the question. */
+    /** The loop's single entry: reseed, read the category, hide the board, check for an ad, start the
+     * question. */
     void decideWhichGame();
     /** Raises OnQuestionFinished when it has a subscriber. */
     void finishQuestion();
@@ -105,7 +108,7 @@ public:
      */
     [[nodiscard]] bool hasGamesFor(int category) const;
 
-private:
+  private:
     tw::Routine OnStartGame();
     void showBoard();
     void hideBoard();

@@ -9,7 +9,7 @@ namespace tapwise {
  * this class). Kept so a scene can still bind it.
  */
 class GameManager : public tw::Component {
-public:
+  public:
     int GameScore = 0;
     tw::Handle<tw::GameObject> gText;
     int randomValue = 0;
@@ -22,7 +22,7 @@ public:
     /** Fixed-seed draw to the log, the "quenNEWGAMEOBJECT" hat sprite and the "GUI Text" label. */
     void start() override;
 
-private:
+  private:
     static tw::Handle<GameManager> instance_;
 };
 

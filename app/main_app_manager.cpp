@@ -4,7 +4,9 @@ namespace tapwise {
 
 tw::Handle<MainAppManager> MainAppManager::instance_;
 
-MainAppManager* MainAppManager::Instance() { return instance_.get(); }
+MainAppManager* MainAppManager::Instance() {
+    return instance_.get();
+}
 
 void MainAppManager::awake() {
     levelNumber = 0;

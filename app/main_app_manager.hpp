@@ -9,7 +9,7 @@ namespace tapwise {
  * object while it is created, so the kept category is never touched by it.
  */
 class MainAppManager : public tw::Component {
-public:
+  public:
     /** The category number: 1 to 12 one category each, 0 and 13 the play-all mode. */
     int levelNumber = 0;
 
@@ -23,7 +23,7 @@ public:
     /** The single-instance rule: keep the first holder, destroy a later copy's object. */
     void awake() override;
 
-private:
+  private:
     static tw::Handle<MainAppManager> instance_;
 };
 

@@ -59,7 +59,9 @@ void MusicManager::saveSwitch() const {
     tw::Prefs::setInt("music", musicStatus ? 1 : 2);
 }
 
-void MusicManager::onApplicationQuit() { saveSwitch(); }
+void MusicManager::onApplicationQuit() {
+    saveSwitch();
+}
 
 void MusicManager::onApplicationPause(bool paused) {
     if (paused) saveSwitch();

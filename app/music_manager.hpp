@@ -16,7 +16,7 @@ namespace tapwise {
  * killed app gets no quit).
  */
 class MusicManager : public tw::Component {
-public:
+  public:
     /** Whether the music is switched on; set from the stored switch at start. */
     bool musicStatus = false;
 
@@ -35,7 +35,7 @@ public:
     /** Does nothing; a scene may bind it. */
     void Play() {}
 
-private:
+  private:
     void saveSwitch() const;
     static tw::Handle<MusicManager> instance_;
 };

@@ -14,7 +14,7 @@ class GameDecider;
  * fields are never read or written.
  */
 class NewDifferentGame : public QuizGame {
-public:
+  public:
     NewDifferentGame() = default;
 
     std::vector<tw::SpritePtr> spriteList;

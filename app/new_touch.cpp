@@ -36,37 +36,42 @@ constexpr std::array<KeyRow, 26> kKeys{{
     {"synAntonyms", &NewTouch::synAntonyms, "SynAntonyms", Arg::None, Arg::AnswerNumber, false, false, false},
     {"multiply", &NewTouch::multiplyGame, "MultiplyGame", Arg::None, Arg::None, false, false, true},
     {"digitalValue", &NewTouch::digitalValue, "DigitalValues", Arg::None, Arg::None, false, false, true},
-    {"coinRecognition", &NewTouch::coinRecognition, "CoinRecognitionGame", Arg::None, Arg::None, false, false, true},
-    {"noteRecognition", &NewTouch::noteRecognitionGame, "NoteRecognitionGame", Arg::None, Arg::None, false, false,
+    {"coinRecognition", &NewTouch::coinRecognition, "CoinRecognitionGame", Arg::None, Arg::None, false, false,
      true},
+    {"noteRecognition", &NewTouch::noteRecognitionGame, "NoteRecognitionGame", Arg::None, Arg::None, false,
+     false, true},
     {"CoinCounting", &NewTouch::coinCounting, "CoinCoutingGame", Arg::None, Arg::None, false, false, true},
     {"NoteCounting", &NewTouch::noteCounting, "NoteCoutingGame", Arg::None, Arg::None, false, false, true},
     {"mathAddGame", &NewTouch::mathAddGame, "MathAddGame", Arg::None, Arg::None, false, false, true},
-    {"mathMissingAddGame", &NewTouch::mathAddMissing, "MathAddMissingGame", Arg::None, Arg::None, false, false, true},
-    {"mathMinusGame", &NewTouch::mathMinusGame, "MathMinusGame", Arg::None, Arg::None, false, false, true},
-    {"mathMissingMinusGame", &NewTouch::mathMissingMinusGame, "MathMiniusMissingGame", Arg::None, Arg::None, false,
+    {"mathMissingAddGame", &NewTouch::mathAddMissing, "MathAddMissingGame", Arg::None, Arg::None, false,
      false, true},
-    {"oddNumberGame", &NewTouch::oddNumberGame, "OddNumberGame", Arg::NumberBtn, Arg::NumberBtn, true, false, false},
-    {"evenNumberGame", &NewTouch::evenNumberGame, "EvenNumberGame", Arg::NumberBtn, Arg::NumberBtn, true, false,
+    {"mathMinusGame", &NewTouch::mathMinusGame, "MathMinusGame", Arg::None, Arg::None, false, false, true},
+    {"mathMissingMinusGame", &NewTouch::mathMissingMinusGame, "MathMiniusMissingGame", Arg::None, Arg::None,
+     false, false, true},
+    {"oddNumberGame", &NewTouch::oddNumberGame, "OddNumberGame", Arg::NumberBtn, Arg::NumberBtn, true, false,
      false},
-    {"negativeNumberGame", &NewTouch::negativeNumberGame, "NegativeNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
+    {"evenNumberGame", &NewTouch::evenNumberGame, "EvenNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
      false, false},
-    {"positiveNumberGame", &NewTouch::positiveNumberGame, "PositiveNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
+    {"negativeNumberGame", &NewTouch::negativeNumberGame, "NegativeNumberGame", Arg::NumberBtn,
+     Arg::NumberBtn, true, false, false},
+    {"positiveNumberGame", &NewTouch::positiveNumberGame, "PositiveNumberGame", Arg::NumberBtn,
+     Arg::NumberBtn, true, false, false},
+    {"greaterNumberGame", &NewTouch::greaterNumberGame, "GreaterNumberGame", Arg::NumberBtn, Arg::NumberBtn,
+     true, false, false},
+    {"lessNumberGame", &NewTouch::lessNumberGame, "LessNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
      false, false},
-    {"greaterNumberGame", &NewTouch::greaterNumberGame, "GreaterNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
-     false, false},
-    {"lessNumberGame", &NewTouch::lessNumberGame, "LessNumberGame", Arg::NumberBtn, Arg::NumberBtn, true, false,
-     false},
     {"tensesWord", &NewTouch::tensesWord, "TensesWord", Arg::None, Arg::None, false, false, true},
     {"tensesSentence", &NewTouch::tensesSentence, "TensesSentence", Arg::None, Arg::None, false, false, true},
     {"verbGame", &NewTouch::verbGame, "VerbGame", Arg::NumberBtn, Arg::NumberBtn, false, true, false},
     {"nounGame", &NewTouch::nounGame, "NounGame", Arg::NumberBtn, Arg::NumberBtn, false, true, false},
-    {"adjectiveGame", &NewTouch::adjectiveGame, "AdjectiveGame", Arg::NumberBtn, Arg::NumberBtn, false, true, false},
+    {"adjectiveGame", &NewTouch::adjectiveGame, "AdjectiveGame", Arg::NumberBtn, Arg::NumberBtn, false, true,
+     false},
     {"whatTimeBasic", &NewTouch::whatTimeBasic, "WhatTimeBasic", Arg::None, Arg::None, false, false, true},
-    {"whatTimeHalfHour", &NewTouch::whatTimeHalfHour, "WhatTimeHalfHour", Arg::None, Arg::None, false, false, true},
-    {"whatTimeReads", &NewTouch::whatTimeReads, "WhatTimeReads", Arg::None, Arg::None, false, false, true},
-    {"whatTimeHalfBasic", &NewTouch::whatTimeHalfBasic, "WhatTimeHalfBasic", Arg::None, Arg::None, false, false,
+    {"whatTimeHalfHour", &NewTouch::whatTimeHalfHour, "WhatTimeHalfHour", Arg::None, Arg::None, false, false,
      true},
+    {"whatTimeReads", &NewTouch::whatTimeReads, "WhatTimeReads", Arg::None, Arg::None, false, false, true},
+    {"whatTimeHalfBasic", &NewTouch::whatTimeHalfBasic, "WhatTimeHalfBasic", Arg::None, Arg::None, false,
+     false, true},
 }};
 
 const KeyRow* rowOf(std::string_view key) {
@@ -164,7 +169,8 @@ void NewTouch::onPointerDown() {
 
     tw::Vec2 screen = engine().system<tw::PointerSystem>().position();
     tw::Vec3 tapPoint = transform().position();
-    if (auto* cam = tw::Camera::main(engine())) tapPoint = cam->screenToWorldPoint({screen.x, screen.y, screenPoint.z});
+    if (auto* cam = tw::Camera::main(engine()))
+        tapPoint = cam->screenToWorldPoint({screen.x, screen.y, screenPoint.z});
 
     bool right = answerNumber == correctAnswer;
     OnAnswerTapped.raise(*this, right);
@@ -179,7 +185,8 @@ void NewTouch::onPointerDown() {
         AudioFx::playWrongAudio();
         wrongAnswer();
         if (sinksOnWrong(currentGame))
-            tw::Tween::moveBy(&gameObject(), tw::TweenArgs{}.withY(-6.f).withTime(1.f).withEase(tw::Ease::EaseOutExpo));
+            tw::Tween::moveBy(&gameObject(),
+                              tw::TweenArgs{}.withY(-6.f).withTime(1.f).withEase(tw::Ease::EaseOutExpo));
     }
 }
 
@@ -206,9 +213,15 @@ void NewTouch::wrongAnswer() {
         return;
     }
     switch (r->wrongArg) {
-        case Arg::NumberBtn: game->wrongAnswer(numberBtn); break;
-        case Arg::AnswerNumber: game->wrongAnswer(answerNumber); break;
-        case Arg::None: game->wrongAnswer(); break;
+        case Arg::NumberBtn:
+            game->wrongAnswer(numberBtn);
+            break;
+        case Arg::AnswerNumber:
+            game->wrongAnswer(answerNumber);
+            break;
+        case Arg::None:
+            game->wrongAnswer();
+            break;
     }
 }
 

@@ -20,7 +20,7 @@ namespace tapwise {
  * choice buttons sink out of the way.
  */
 class NewTouch : public tw::Component {
-public:
+  public:
     /** Unused; kept for scenes that set them. Only screenPoint.z (0) is read, as the tap depth. */
     tw::Handle<tw::GameObject> particleFX;
     tw::Vec3 screenPoint{};
@@ -88,7 +88,7 @@ public:
     /** The game class a tap key reaches; empty for an unknown key. */
     [[nodiscard]] static std::string_view gameOfKey(std::string_view key);
 
-private:
+  private:
     void spinCorrect();
     void wrongAnswer();
     void switchOffCollider();

@@ -14,7 +14,8 @@ tw::Template findTemplate(std::string_view name) {
     return e->findTemplate(std::string(ParticleManager::kTemplateFolder) + std::string(name));
 }
 
-/** A copy at a world point with no rotation, removed by the engine after `lifetime` should its routine end first. */
+/** A copy at a world point with no rotation, removed by the engine after `lifetime` should its routine end
+ * first. */
 tw::Handle<tw::GameObject> spawn(const tw::Template& t, tw::Vec3 at, double lifetime) {
     auto* e = tw::Engine::current();
     auto* obj = e->instantiate(t, at, tw::Vec3{});

@@ -15,7 +15,7 @@ namespace tapwise {
  * of their lifetime when the host goes first, so a burst is never left behind.
  */
 class ParticleManager : public tw::Component {
-public:
+  public:
     /** The particle template folder. */
     static constexpr std::string_view kTemplateFolder = "Prefabs/";
     static constexpr std::string_view kGreenBlast = "Confetti2DBlastGreen(Mobile)";

@@ -5,7 +5,7 @@ namespace tapwise {
 
 /** The title screen's Play button: button sound, "OnSceneOver", then the category screen. */
 class PlayBtn : public tw::Component {
-public:
+  public:
     /** Declares tapPlayBtn for the scene's binding. */
     void awake() override;
     void tapPlayBtn();

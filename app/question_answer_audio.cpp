@@ -33,11 +33,16 @@ std::string lowerCase(std::string s) {
 
 const tw::ClipPtr& part(int i) {
     switch (i) {
-        case 1: return QuestionAnswerAudio::questionPart1;
-        case 2: return QuestionAnswerAudio::questionPart2;
-        case 3: return QuestionAnswerAudio::questionPart3;
-        case 4: return QuestionAnswerAudio::questionPart4;
-        default: return QuestionAnswerAudio::questionPart5;
+        case 1:
+            return QuestionAnswerAudio::questionPart1;
+        case 2:
+            return QuestionAnswerAudio::questionPart2;
+        case 3:
+            return QuestionAnswerAudio::questionPart3;
+        case 4:
+            return QuestionAnswerAudio::questionPart4;
+        default:
+            return QuestionAnswerAudio::questionPart5;
     }
 }
 
@@ -48,8 +53,9 @@ void QuestionAnswerAudio::awake() {
     if (!audioPlayer) tw::log("QuestionAnswerAudio: no audio source on " + gameObject().name);
 }
 
-std::optional<std::array<std::string, 4>> QuestionAnswerAudio::partsFor(std::string_view key, const std::string& a,
-                                                                         const std::string& b) {
+std::optional<std::array<std::string, 4>> QuestionAnswerAudio::partsFor(std::string_view key,
+                                                                        const std::string& a,
+                                                                        const std::string& b) {
     using Parts = std::array<std::string, 4>;
     const std::string q = "audio/questions/";
     const std::string n = "audio/numbers/";
@@ -129,7 +135,8 @@ void QuestionAnswerAudio::playNegativeAudio() {
     putAndPlay(negative);
 }
 
-void QuestionAnswerAudio::playSpellingLetters(const std::string& LetterString, const std::string& typeString) {
+void QuestionAnswerAudio::playSpellingLetters(const std::string& LetterString,
+                                              const std::string& typeString) {
     if (typeString == "letters")
         countingNumber = load("audio/letters/" + LetterString);
     else if (typeString == "word")

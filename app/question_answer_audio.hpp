@@ -19,10 +19,11 @@ namespace tapwise {
  * once the game scene has closed, a call plays nothing and logs.
  */
 class QuestionAnswerAudio : public tw::Component {
-public:
+  public:
     /** The audio source of the most recently created QuestionAnswerAudio's object. */
     static tw::Handle<tw::AudioSource> audioPlayer;
-    /** The queued question: five slots, each a clip or empty; kept until the next queQuestion with a known key. */
+    /** The queued question: five slots, each a clip or empty; kept until the next queQuestion with a known
+     * key. */
     static tw::ClipPtr questionPart1, questionPart2, questionPart3, questionPart4, questionPart5;
     /** The clips of the last praise, encouragement, letter/word and contraction calls. */
     static tw::ClipPtr positive, negative, countingNumber, contractionStringWord;
@@ -53,7 +54,8 @@ public:
     /** Plays "audio/letters/" + LetterString at once (nothing in the app calls it). */
     static void playCounLetters(const std::string& LetterString);
     /** Queues number, operation, number, "equals"; part 5 keeps its clip (nothing in the app calls it). */
-    static void queAddSubtractQuestion(const std::string& que1, const std::string& que2, const std::string& que3);
+    static void queAddSubtractQuestion(const std::string& que1, const std::string& que2,
+                                       const std::string& que3);
     /** Logs the word, then plays "audio/contractions/" + wordString (nothing in the app calls it). */
     static void contractionWords(const std::string& wordString);
 
@@ -62,10 +64,10 @@ public:
      * emptied), or nullopt for a key not in the table.
      */
     [[nodiscard]] static std::optional<std::array<std::string, 4>> partsFor(std::string_view questionType,
-                                                                           const std::string& a,
-                                                                           const std::string& b);
+                                                                            const std::string& a,
+                                                                            const std::string& b);
 
-private:
+  private:
     static void putAndPlay(const tw::ClipPtr& clip);
 };
 

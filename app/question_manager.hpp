@@ -13,7 +13,7 @@ namespace tapwise {
  * has closed a call does nothing but log.
  */
 class QuestionManager : public tw::Component {
-public:
+  public:
     /** The interface text of the most recently created QuestionManager's object. */
     static tw::Handle<tw::UIText> tmp;
 

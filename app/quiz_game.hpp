@@ -15,8 +15,9 @@ namespace tapwise {
  * itself adds `using QuizGame::spinCorrect;`).
  */
 class QuizGame : public tw::Component {
-public:
-    /** Builds and shows one question and returns at once; leads to exactly one decideWhichGame() when over. */
+  public:
+    /** Builds and shows one question and returns at once; leads to exactly one decideWhichGame() when over.
+     */
     virtual void SetupQuestion() = 0;
     /** A right tap on an answer object of a game answered without an index. */
     virtual void spinCorrect() {}

@@ -7,7 +7,9 @@ namespace tapwise {
 
 tw::Handle<ScoreManager> ScoreManager::instance_;
 
-ScoreManager* ScoreManager::Instance() { return instance_.get(); }
+ScoreManager* ScoreManager::Instance() {
+    return instance_.get();
+}
 
 void ScoreManager::awake() {
     if (!instance_)

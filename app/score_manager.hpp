@@ -9,7 +9,7 @@ namespace tapwise {
  * opens "ProgressScene". One per open scene (a second copy destroys its own object).
  */
 class ScoreManager : public tw::Component {
-public:
+  public:
     int questionNumber = 0;
     /** The world text of its own object. */
     tw::Handle<tw::TextMesh> tmp;
@@ -23,7 +23,7 @@ public:
     /** Back to 0; the text stays as it is. */
     void resetQuestionNumber() { questionNumber = 0; }
 
-private:
+  private:
     static tw::Handle<ScoreManager> instance_;
 };
 

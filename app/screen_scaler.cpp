@@ -7,7 +7,9 @@ namespace tapwise {
 
 tw::Handle<ScreenScaler> ScreenScaler::instance_;
 
-ScreenScaler* ScreenScaler::Instance() { return instance_.get(); }
+ScreenScaler* ScreenScaler::Instance() {
+    return instance_.get();
+}
 
 void ScreenScaler::awake() {
     if (instance_ && instance_.get() != this) {

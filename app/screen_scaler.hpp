@@ -11,7 +11,7 @@ namespace tapwise {
  * unit. One per open scene (a second copy destroys its own object).
  */
 class ScreenScaler : public tw::Component {
-public:
+  public:
     int screenWidth = 0, screenHeight = 0;
     int originalWidth = 1024, originalHeight = 768;
     float widthRatio = 1.f, heightRatio = 1.f;
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] float provideWidthRatio() const { return widthRatio; }
     [[nodiscard]] float provideHeightRatio() const { return heightRatio; }
 
-private:
+  private:
     static tw::Handle<ScreenScaler> instance_;
 };
 

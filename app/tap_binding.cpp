@@ -4,7 +4,9 @@
 
 namespace tapwise {
 
-void TapBinding::onPointerDown() { click(); }
+void TapBinding::onPointerDown() {
+    click();
+}
 
 void TapBinding::click() {
     if (method.empty()) return;

@@ -12,7 +12,7 @@ namespace tapwise {
  * component declares the operation by name; the argument arrives as "arg".
  */
 class TapBinding : public tw::Component {
-public:
+  public:
     /** The operation to call, e.g. "gameSelect". */
     std::string method;
     /** Its argument, e.g. 4 or "LevelScreenScene"; empty for none. */

@@ -7,7 +7,7 @@ namespace tapwise {
 
 /** A general scene button: button sound, then the scene named on the button. */
 class TouchController : public tw::Component {
-public:
+  public:
     /** Declares changeScene (string "arg") for the scene's binding. */
     void awake() override;
     void changeScene(const std::string& name);

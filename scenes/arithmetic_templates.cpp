@@ -20,7 +20,9 @@ namespace tapwise {
 
 namespace {
 
-tw::SpritePtr sprite(const char* name) { return tw::Sprite::load(std::string("sprites/arithmetic/") + name); }
+tw::SpritePtr sprite(const char* name) {
+    return tw::Sprite::load(std::string("sprites/arithmetic/") + name);
+}
 
 tw::SpriteRenderer* addSprite(tw::GameObject& o, const char* name, int order) {
     auto* r = o.addComponent<tw::SpriteRenderer>();
@@ -38,8 +40,8 @@ tw::TextMesh* addText(tw::GameObject& o, float fontSize, tw::Color color, int or
 }
 
 /** A sprite with a box collider the size of its face and a child text that fits inside it. */
-void buttonWithText(tw::GameObject& root, const char* spriteName, int spriteOrder, tw::Vec2 face, float fontSize,
-                    int textOrder, tw::Vec2 textOffset) {
+void buttonWithText(tw::GameObject& root, const char* spriteName, int spriteOrder, tw::Vec2 face,
+                    float fontSize, int textOrder, tw::Vec2 textOffset) {
     addSprite(root, spriteName, spriteOrder);
     auto* box = root.addComponent<tw::BoxCollider2D>();
     box->size = face;
@@ -55,43 +57,50 @@ void buttonWithText(tw::GameObject& root, const char* spriteName, int spriteOrde
 
 void registerArithmeticTemplates(tw::Engine& engine) {
     // 1.8 x 1.2 units; the face is a little above the drop shadow.
-    engine.registerTemplate(std::string(kAnswerButtonTemplate), {"", [](tw::GameObject& root) {
-        buttonWithText(root, "answer-button", 1, {1.68f, 1.02f}, 6.f, 2, {0, 0.04f});
-    }});
+    engine.registerTemplate(std::string(kAnswerButtonTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 buttonWithText(root, "answer-button", 1, {1.68f, 1.02f}, 6.f, 2, {0, 0.04f});
+                             }});
     // Drawn over the result box at the same place, with its mark on top.
-    engine.registerTemplate(std::string(kMissingBoxTemplate), {"", [](tw::GameObject& root) {
-        addSprite(root, "missing-box", 4);
-        tw::GameObject* mark = root.engine().createObject("question-mark", &root);
-        mark->transform().setLocalPosition({0, 0.04f, 0});
-        addSprite(*mark, "question-mark", 5);
-    }});
-    engine.registerTemplate(std::string(kLevelBadgeTemplate), {"", [](tw::GameObject& root) {
-        addSprite(root, "level-badge", 2);
-        tw::GameObject* child = root.engine().createObject("Text", &root);
-        child->transform().setLocalPosition({0, 0.06f, 0});
-        addText(*child, 5.f, tw::Color::white(), 3);
-    }});
-    engine.registerTemplate(std::string(kMenuTitleTemplate), {"", [](tw::GameObject& root) {
-        auto* t = addText(root, 10.f, tw::Color::white(), 11);
-        t->rectSize = {5.6f, 1.2f};
-        t->autoSize = true;
-        t->fontSizeMin = 2.f;
-        tw::GameObject* ribbon = root.engine().createObject("ribbon", &root);
-        ribbon->transform().setLocalPosition({0, -0.07f, 0});
-        addSprite(*ribbon, "menu-title", 10);
-    }});
-    engine.registerTemplate(std::string(kMenuButtonTemplate), {"", [](tw::GameObject& root) {
-        buttonWithText(root, "menu-button", 10, {2.5f, 0.84f}, 2.5f, 11, {0, 0.03f});
-    }});
-    engine.registerTemplate(std::string(kPlaceButtonTemplate), {"", [](tw::GameObject& root) {
-        buttonWithText(root, "place-button", 2, {1.8f, 0.94f}, 5.f, 3, {0, 0.03f});
-    }});
-    engine.registerTemplate(std::string(kPlaceTextTemplate), {"", [](tw::GameObject& root) {
-        auto* t = addText(root, 4.f, tw::Color::bytes(38, 50, 56), 3);
-        t->rectSize = {8.f, 1.4f};
-        t->autoSize = true;
-        t->fontSizeMin = 1.f;
-    }});
+    engine.registerTemplate(std::string(kMissingBoxTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 addSprite(root, "missing-box", 4);
+                                 tw::GameObject* mark = root.engine().createObject("question-mark", &root);
+                                 mark->transform().setLocalPosition({0, 0.04f, 0});
+                                 addSprite(*mark, "question-mark", 5);
+                             }});
+    engine.registerTemplate(std::string(kLevelBadgeTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 addSprite(root, "level-badge", 2);
+                                 tw::GameObject* child = root.engine().createObject("Text", &root);
+                                 child->transform().setLocalPosition({0, 0.06f, 0});
+                                 addText(*child, 5.f, tw::Color::white(), 3);
+                             }});
+    engine.registerTemplate(std::string(kMenuTitleTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 auto* t = addText(root, 10.f, tw::Color::white(), 11);
+                                 t->rectSize = {5.6f, 1.2f};
+                                 t->autoSize = true;
+                                 t->fontSizeMin = 2.f;
+                                 tw::GameObject* ribbon = root.engine().createObject("ribbon", &root);
+                                 ribbon->transform().setLocalPosition({0, -0.07f, 0});
+                                 addSprite(*ribbon, "menu-title", 10);
+                             }});
+    engine.registerTemplate(std::string(kMenuButtonTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 buttonWithText(root, "menu-button", 10, {2.5f, 0.84f}, 2.5f, 11, {0, 0.03f});
+                             }});
+    engine.registerTemplate(std::string(kPlaceButtonTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 buttonWithText(root, "place-button", 2, {1.8f, 0.94f}, 5.f, 3, {0, 0.03f});
+                             }});
+    engine.registerTemplate(std::string(kPlaceTextTemplate),
+                            {"", [](tw::GameObject& root) {
+                                 auto* t = addText(root, 4.f, tw::Color::bytes(38, 50, 56), 3);
+                                 t->rectSize = {8.f, 1.4f};
+                                 t->autoSize = true;
+                                 t->fontSizeMin = 1.f;
+                             }});
 }
 
 void addArithmeticGames(tw::GameObject& gameManager) {

@@ -35,9 +35,9 @@ void buildGameScene(tw::Engine& e) {
     canvas->addComponent<tw::Canvas>();
     auto* question = e.createObject("QuestionText", canvas);
     auto* rect = question->addComponent<tw::RectTransform>();
-    rect->anchor = {0.5f, 0.f};
-    rect->pivot = {0.5f, 0.f};
-    rect->anchoredPosition = {0.f, 14.f};
+    rect->anchor = {0.5f, 1.f};  // y up: the top edge of the screen
+    rect->pivot = {0.5f, 1.f};
+    rect->anchoredPosition = {0.f, -14.f};
     rect->sizeDelta = {760.f, 64.f};
     auto* text = question->addComponent<tw::UIText>();
     text->fontSize = 40;

@@ -16,7 +16,7 @@ namespace {
 
 struct CategoryButton {
     int number;
-    const char* icon;   // under sprites/categories/
+    const char* icon;  // under sprites/categories/
     const char* label;
 };
 
@@ -49,14 +49,16 @@ void buildLevelScreenScene(tw::Engine& e) {
     addSprite(e, "Background", "sprites/board/background", kCentre, -10);
     addText(e, "Heading", "Choose a game", {5.12f, 7.1f, 0.f}, 5.f, kInk, 1);
 
-    auto* home = addButton(e, "HomeButton", "sprites/ui/home", {0.65f, 7.05f, 0.f}, 2, "homebtnScreen", {}, 0.8f);
+    auto* home =
+        addButton(e, "HomeButton", "sprites/ui/home", {0.65f, 7.05f, 0.f}, 2, "homebtnScreen", {}, 0.8f);
     home->addComponent<ProgressBtnScript>();
 
     for (size_t i = 0; i < kButtons.size(); ++i) {
         const auto& b = kButtons[i];
         tw::Vec3 at = i < 12 ? tw::Vec3{kColumns[i % 3], kRows[i / 3], 0.f} : kPlayAll;
         std::string name = b.number == 13 ? "PlayAll" : "Category" + tw::toText(b.number);
-        auto* button = addButton(e, name, "sprites/ui/category-button", at, 2, "gameSelect", b.number, kButtonScale);
+        auto* button =
+            addButton(e, name, "sprites/ui/category-button", at, 2, "gameSelect", b.number, kButtonScale);
         button->addComponent<ProgressBtnScript>();
         // The icon sits on the white disc at the left of the tile, the label to its right.
         addSprite(e, "Icon", std::string("sprites/categories/") + b.icon, {-0.9f, 0.04f, 0.f}, 3, button);

@@ -25,8 +25,8 @@ inline tw::GameObject* addCamera(tw::Engine& e) {
     return obj;
 }
 
-inline tw::GameObject* addSprite(tw::Engine& e, std::string name, std::string_view path, tw::Vec3 at, int order,
-                                 tw::GameObject* parent = nullptr, float scale = 1.f) {
+inline tw::GameObject* addSprite(tw::Engine& e, std::string name, std::string_view path, tw::Vec3 at,
+                                 int order, tw::GameObject* parent = nullptr, float scale = 1.f) {
     auto* obj = e.createObject(std::move(name), parent);
     if (parent)
         obj->transform().setLocalPosition(at);
@@ -59,8 +59,8 @@ inline tw::TextMesh* addText(tw::Engine& e, std::string name, std::string text, 
  * that calls `method` (with `argument`) on the button's own components. The
  * caller adds the component that offers the method.
  */
-inline tw::GameObject* addButton(tw::Engine& e, std::string name, std::string_view sprite, tw::Vec3 at, int order,
-                                 std::string method, tw::Value argument = {}, float scale = 1.f) {
+inline tw::GameObject* addButton(tw::Engine& e, std::string name, std::string_view sprite, tw::Vec3 at,
+                                 int order, std::string method, tw::Value argument = {}, float scale = 1.f) {
     auto* obj = addSprite(e, std::move(name), sprite, at, order, nullptr, scale);
     obj->addComponent<tw::BoxCollider2D>();
     auto* bind = obj->addComponent<TapBinding>();

@@ -24,8 +24,8 @@ void buildGreenBlast(tw::GameObject& root) {
     ps->speedSpread = 0.6f;
     ps->gravity = 6.f;
     ps->size = 0.14f;
-    ps->palette = {tw::Color::bytes(76, 175, 80), tw::Color::bytes(139, 195, 74), tw::Color::bytes(205, 220, 57),
-                   tw::Color::bytes(46, 125, 50)};
+    ps->palette = {tw::Color::bytes(76, 175, 80), tw::Color::bytes(139, 195, 74),
+                   tw::Color::bytes(205, 220, 57), tw::Color::bytes(46, 125, 50)};
     ps->spreadDegrees = 360.f;
     ps->sortingOrder = 50;
 }
@@ -40,8 +40,9 @@ void buildConfetti(tw::GameObject& root) {
     ps->speedSpread = 0.5f;
     ps->gravity = 3.f;
     ps->size = 0.18f;
-    ps->palette = {tw::Color::bytes(244, 67, 54),  tw::Color::bytes(255, 193, 7),  tw::Color::bytes(76, 175, 80),
-                   tw::Color::bytes(33, 150, 243), tw::Color::bytes(156, 39, 176), tw::Color::bytes(255, 112, 67)};
+    ps->palette = {tw::Color::bytes(244, 67, 54),  tw::Color::bytes(255, 193, 7),
+                   tw::Color::bytes(76, 175, 80),  tw::Color::bytes(33, 150, 243),
+                   tw::Color::bytes(156, 39, 176), tw::Color::bytes(255, 112, 67)};
     ps->spreadDegrees = 140.f;
     ps->sortingOrder = 50;
 

@@ -32,6 +32,7 @@ int fail(const std::string& message, int code = 1) {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    auto T=[&](const char* w){ std::fprintf(stderr, "T %s %.1f\n", w, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-started).count()); };
 
     // ---- flags
     const tw::LaunchParse parsed = tw::parseLaunchOptions(argc, argv);
@@ -59,11 +60,13 @@ int main(int argc, char** argv) {
                     "build the assets with 'cmake --build' or name the folder with --datadir DIR");
     if (!tw::Resources::setRoot(dataDir))
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
+    T("data");
     if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
     if (opt.userDir) setenv("TAPWISE_USER_DIR", opt.userDir->c_str(), 1);  // later stores agree with the flag
     const auto userDir = opt.userDir ? *opt.userDir : tw::Prefs::defaultDir();
 
     // ---- engine and window
+    T("font");
     tw::Engine engine;
     engine.setTargetFrameRate(tw::SdlBackend::kDefaultFrameRate);
     if (opt.mute) engine.system<tw::AudioSystem>().setMuted(true);
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     backend.setStartTime(started);
     tw::SdlBackend::installSignalHandlers();
     if (!backend.open(window)) return fail(backend.error());
+    T("open");
 
 #ifdef TAPWISE_HAVE_SCENES
     tapwise::bootstrap(engine, userDir);  // preferences, scenes and templates
@@ -89,7 +93,9 @@ int main(int argc, char** argv) {
     tw::Prefs::open(userDir);
     engine.registerScene(kTitleScene, [](tw::Engine&) {});  // the scenes are not built yet: an empty screen
 #endif
+    T("boot");
     engine.loadSceneNow(kTitleScene);
+    T("scene");
 
     if (opt.screenshot) {
         if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0))) return fail(backend.error());

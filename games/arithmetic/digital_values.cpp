@@ -27,7 +27,9 @@ constexpr float kButtonFontSize = 5.f;
 constexpr float kNumberFontSize = 10.f;
 constexpr float kQuestionWidth = 6.f;
 
-tw::TextMesh* textOf(tw::GameObject* o) { return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr; }
+tw::TextMesh* textOf(tw::GameObject* o) {
+    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
+}
 
 void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
     if (child && parent) child->transform().setParent(&parent->transform(), true);

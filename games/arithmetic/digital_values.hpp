@@ -23,7 +23,7 @@ class GameDecider;
  * question-finished event.
  */
 class DigitalValues : public QuizGame {
-public:
+  public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
@@ -66,7 +66,7 @@ public:
     /** Logs "Destroy fired", clears the question and starts the next one, with no "QUESTIONOVER". */
     void destroyObjects();
 
-private:
+  private:
     tw::Routine animIdle();
     tw::GameObject* makeCopy(const tw::Template& t, tw::Vec3 position, const char* what);
     void warnOnce(const std::string& line);

@@ -9,7 +9,9 @@ namespace tapwise {
 
 namespace {
 
-bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool contains(const std::vector<int>& v, int x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 bool acceptable(const std::vector<int>& values, const std::vector<int>& excluded) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -52,8 +54,8 @@ std::vector<int> drawDistinct(int count, const std::function<int()>& draw, const
             if (acceptable(values, excluded)) return values;
         }
     }
-    tw::log(std::string(who) + ": no " + std::to_string(count) + " distinct allowed choices could be drawn; " +
-            "using the first allowed values in order");
+    tw::log(std::string(who) + ": no " + std::to_string(count) +
+            " distinct allowed choices could be drawn; " + "using the first allowed values in order");
     return fillInOrder(count, excluded, reachable);
 }
 

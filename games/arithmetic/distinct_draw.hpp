@@ -27,8 +27,8 @@ inline constexpr int kMaxDistinctDraws = 100'000;
  * still distinct and never excluded. That case writes one line naming `who`.
  */
 [[nodiscard]] std::vector<int> drawDistinct(int count, const std::function<int()>& draw,
-                                            const std::vector<int>& excluded, const std::vector<int>& reachable,
-                                            std::string_view who);
+                                            const std::vector<int>& excluded,
+                                            const std::vector<int>& reachable, std::string_view who);
 
 /** Every sum of two integer draws from lo to hi (both included), ascending: 2 lo .. 2 hi. */
 [[nodiscard]] std::vector<int> sumsOfTwoDraws(int lo, int hi);

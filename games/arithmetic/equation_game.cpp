@@ -31,7 +31,8 @@ constexpr tw::Vec3 kObj2Pos{5.01f, 5.2f, 0};
 constexpr tw::Vec3 kSymbolPos{3.5f, 5.2f, 0};
 constexpr tw::Vec3 kEqualPos{6.5f, 5.2f, 0};
 constexpr tw::Vec3 kResultPos{8.01f, 5.2f, 0};
-constexpr std::array<tw::Vec3, 4> kButtonPos{{{3.f, 3.7f, 0}, {6.f, 3.7f, 0}, {6.f, 2.2f, 0}, {3.f, 2.2f, 0}}};
+constexpr std::array<tw::Vec3, 4> kButtonPos{
+    {{3.f, 3.7f, 0}, {6.f, 3.7f, 0}, {6.f, 2.2f, 0}, {3.f, 2.2f, 0}}};
 constexpr float kNumberSize = 6.f;
 constexpr int kSpriteOrder = 2;
 constexpr int kTextOrder = 3;
@@ -44,8 +45,12 @@ constexpr float kTitleSize = 10.f;
 constexpr float kMenuButtonSize = 2.5f;
 constexpr double kEndDelay = 3.0;
 
-tw::TextMesh* textOf(tw::GameObject* o) { return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr; }
-tw::SpriteRenderer* spriteOf(tw::GameObject* o) { return o ? o->getComponent<tw::SpriteRenderer>() : nullptr; }
+tw::TextMesh* textOf(tw::GameObject* o) {
+    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
+}
+tw::SpriteRenderer* spriteOf(tw::GameObject* o) {
+    return o ? o->getComponent<tw::SpriteRenderer>() : nullptr;
+}
 
 void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
     if (child && parent) child->transform().setParent(&parent->transform(), true);
@@ -81,7 +86,8 @@ void EquationGame::start() {
     if (auto* a = anim.get())
         a->play("Idle");
     else
-        warnOnce(std::string(variant_.className) + ": no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
+        warnOnce(std::string(variant_.className) +
+                 ": no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
 }
 
 void EquationGame::warnOnce(const std::string& line) {
@@ -103,7 +109,8 @@ void EquationGame::SetupQuestion() {
     QuestionManager::setQuestionText(std::string(v.questionText));
 
     numLevel = gameManager ? gameManager->getComponent<mathLevel>() : nullptr;
-    if (!numLevel) warnOnce(std::string(v.className) + ": no mathLevel on \"GameManager\"; the level stays unknown");
+    if (!numLevel)
+        warnOnce(std::string(v.className) + ": no mathLevel on \"GameManager\"; the level stays unknown");
     const int level = numLevel ? numLevel->numlevel : 0;
     if (level >= 1 && level <= 5) maxNum = v.maxNumByLevel[static_cast<size_t>(level - 1)];
 
@@ -224,7 +231,8 @@ void EquationGame::SetupQuestion() {
             hiddenSprite = obj2Render.get();
         }
         ranAnswer[static_cast<size_t>(ranPlace)] = hidden;
-        if (auto* m = objMissing.get(); m && hiddenBox) m->transform().setPosition(hiddenBox->transform().position());
+        if (auto* m = objMissing.get(); m && hiddenBox)
+            m->transform().setPosition(hiddenBox->transform().position());
         if (hiddenText) hiddenText->color = kHidden;
         if (hiddenSprite) hiddenSprite->color = kHidden;
         keepUnder(answerObjt.get(), group);
@@ -252,7 +260,9 @@ void EquationGame::spinCorrect() {
     tw::SpriteRenderer* sprite = spriteOf(answerObjt.get());
     if (v.missing) {
         text = ranMissing == 0 ? obj1Text.get() : ranMissing == 1 ? obj2Text.get() : answerObjtText.get();
-        sprite = ranMissing == 0 ? obj1Render.get() : ranMissing == 1 ? obj2Render.get() : answerObjtRender.get();
+        sprite = ranMissing == 0   ? obj1Render.get()
+                 : ranMissing == 1 ? obj2Render.get()
+                                   : answerObjtRender.get();
     }
     if (text) text->color = kShown;
     if (sprite) sprite->color = kShown;
@@ -267,7 +277,8 @@ void EquationGame::spinCorrect() {
         if (auto* ms = mark ? mark->getComponentInChildren<tw::SpriteRenderer>() : nullptr)
             ms->color = kHidden;
         else
-            warnOnce(std::string(v.className) + ": the question-mark box has no \"question-mark\" sprite to hide");
+            warnOnce(std::string(v.className) +
+                     ": the question-mark box has no \"question-mark\" sprite to hide");
     }
 
     // 3. Count toward the next level.
@@ -285,7 +296,10 @@ void EquationGame::spinCorrect() {
     switchOff(btn4.get());
 
     // 5. Spin the right button and burst at it.
-    tw::GameObject* right = ranPlace == 0 ? btn1.get() : ranPlace == 1 ? btn2.get() : ranPlace == 2 ? btn3.get() : btn4.get();
+    tw::GameObject* right = ranPlace == 0   ? btn1.get()
+                            : ranPlace == 1 ? btn2.get()
+                            : ranPlace == 2 ? btn3.get()
+                                            : btn4.get();
     if (right) {
         tw::Tween::rotateBy(right, tw::TweenArgs()
                                        .withZ(2)
@@ -377,8 +391,8 @@ tw::Routine EquationGame::levelUpMenu2() {
     destroyIf(allObject.get());
     levelmenuGroup = engine().createObject("menu group");
     buildMenuTitle();
-    playAgainBtn = buildMenuButton(variant_.oneButtonText, variant_.oneButtonPosition, variant_.oneButtonFontSize,
-                                   "playagain");
+    playAgainBtn = buildMenuButton(variant_.oneButtonText, variant_.oneButtonPosition,
+                                   variant_.oneButtonFontSize, "playagain");
 }
 
 void EquationGame::addLevel() {

@@ -32,7 +32,7 @@ class mathLevel;
  * Routines run on this component, so destroying the question group ends none.
  */
 class EquationGame : public QuizGame {
-public:
+  public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
@@ -117,10 +117,11 @@ public:
     void addLevel();
     /** "Play Again" (or the one-button menu) tapped: the menu goes, then destroyObjects. */
     void playAgain();
-    /** Logs "Destroy fired", then destroys the group, starts the next question and sends the point, in the row's order. */
+    /** Logs "Destroy fired", then destroys the group, starts the next question and sends the point, in the
+     * row's order. */
     void destroyObjects();
 
-private:
+  private:
     tw::GameObject* makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what);
     void buildMenuTitle();
     tw::GameObject* buildMenuButton(std::string_view text, tw::Vec3 position, float fontSize,

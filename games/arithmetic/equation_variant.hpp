@@ -26,7 +26,7 @@ struct EquationVariant {
     bool missing;
     std::string_view spokenKey;  // queQuestion key
     bool speakOperands;          // pass numOne and numTwo to queQuestion
-    std::string_view tapKey;     // NewTouch::currentGame of the buttons and mathLevel::currentGame of the menu
+    std::string_view tapKey;  // NewTouch::currentGame of the buttons and mathLevel::currentGame of the menu
     /** Sorting orders of the level badge's sprite and text; empty: the template's. */
     std::optional<int> badgeSpriteOrder, badgeTextOrder;
     /** Sorting orders of the two operand boxes; an empty sprite order keeps the template's. */

@@ -3,9 +3,10 @@
 
 namespace tapwise {
 
-/** The equation game of the addition a + b with the result hidden (category 4); see EquationGame and its row kMathAddGameVariant. */
+/** The equation game of the addition a + b with the result hidden (category 4); see EquationGame and its row
+ * kMathAddGameVariant. */
 class MathAddGame : public EquationGame {
-public:
+  public:
     MathAddGame();
 };
 

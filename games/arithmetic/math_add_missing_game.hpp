@@ -3,9 +3,10 @@
 
 namespace tapwise {
 
-/** The equation game of the addition a + b = c with one of the three numbers hidden (category 4); see EquationGame and its row kMathAddMissingGameVariant. */
+/** The equation game of the addition a + b = c with one of the three numbers hidden (category 4); see
+ * EquationGame and its row kMathAddMissingGameVariant. */
 class MathAddMissingGame : public EquationGame {
-public:
+  public:
     MathAddMissingGame();
 };
 

@@ -47,6 +47,8 @@ void mathLevel::onPointerDown() {
         game->playAgain();
 }
 
-void mathLevel::resetNum() { numlevel = 1; }
+void mathLevel::resetNum() {
+    numlevel = 1;
+}
 
 }  // namespace tapwise

@@ -23,7 +23,7 @@ class MathMiniusMissingGame;
  * is gone by the next frame, so a menu starts exactly one next question.
  */
 class mathLevel : public tw::Component {
-public:
+  public:
     /** The current level, 1 to 5, read by every equation set-up and shown on its badge. */
     int numlevel = 1;
     /** Right answers since the last level change, 0 to 4 between questions. */
@@ -42,7 +42,8 @@ public:
     void awake() override;
     /** Finds "GameManager" and its four equation games. */
     void start() override;
-    /** A press on a menu button: the game by currentGame, then the action by btnTapped; anything else does nothing. */
+    /** A press on a menu button: the game by currentGame, then the action by btnTapped; anything else does
+     * nothing. */
     void onPointerDown() override;
     /** Back to level 1 (nothing in the app calls it). */
     void resetNum();

@@ -3,9 +3,10 @@
 
 namespace tapwise {
 
-/** The equation game of the subtraction a - b = c with one of the three numbers hidden (category 4); see EquationGame and its row kMathMiniusMissingGameVariant. */
+/** The equation game of the subtraction a - b = c with one of the three numbers hidden (category 4); see
+ * EquationGame and its row kMathMiniusMissingGameVariant. */
 class MathMiniusMissingGame : public EquationGame {
-public:
+  public:
     MathMiniusMissingGame();
 };
 

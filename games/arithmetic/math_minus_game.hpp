@@ -3,9 +3,10 @@
 
 namespace tapwise {
 
-/** The equation game of the subtraction a - b (never below 0) with the result hidden (category 4); see EquationGame and its row kMathMinusGameVariant. */
+/** The equation game of the subtraction a - b (never below 0) with the result hidden (category 4); see
+ * EquationGame and its row kMathMinusGameVariant. */
 class MathMinusGame : public EquationGame {
-public:
+  public:
     MathMinusGame();
 };
 

@@ -40,13 +40,18 @@ namespace {
 
 constexpr tw::Color kShown{1, 1, 1, 1};
 constexpr tw::Color kHidden{1, 1, 1, 0};
-constexpr std::array<tw::Vec3, 4> kButtonPos{{{2.23f, 2.3f, 0}, {4.23f, 2.3f, 0}, {6.23f, 2.3f, 0}, {8.23f, 2.3f, 0}}};
+constexpr std::array<tw::Vec3, 4> kButtonPos{
+    {{2.23f, 2.3f, 0}, {4.23f, 2.3f, 0}, {6.23f, 2.3f, 0}, {8.23f, 2.3f, 0}}};
 // The third button's number is drawn a size smaller.
 constexpr std::array<float, 4> kButtonFontSize{6.f, 6.f, 5.f, 6.f};
 constexpr float kDotDepth = -0.1f;
 
-tw::TextMesh* textOf(tw::GameObject* o) { return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr; }
-tw::SpriteRenderer* spriteOf(tw::GameObject* o) { return o ? o->getComponent<tw::SpriteRenderer>() : nullptr; }
+tw::TextMesh* textOf(tw::GameObject* o) {
+    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
+}
+tw::SpriteRenderer* spriteOf(tw::GameObject* o) {
+    return o ? o->getComponent<tw::SpriteRenderer>() : nullptr;
+}
 
 void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
     if (child && parent) child->transform().setParent(&parent->transform(), true);
@@ -85,15 +90,16 @@ void MultiplyGame::warnOnce(const std::string& line) {
     if (warned_.insert(line).second) tw::log(line);
 }
 
-tw::SpritePtr MultiplyGame::spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName) {
+tw::SpritePtr MultiplyGame::spriteAt(const std::vector<tw::SpritePtr>& list, size_t index,
+                                     const char* listName) {
     if (index < list.size()) return list[index];
     warnOnce("MultiplyGame: " + std::string(listName) + " has no entry " + std::to_string(index) +
              "; that sprite stays empty");
     return nullptr;
 }
 
-tw::GameObject* MultiplyGame::makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder, int textOrder,
-                                      tw::GameObject* group) {
+tw::GameObject* MultiplyGame::makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder,
+                                      int textOrder, tw::GameObject* group) {
     if (!btnPrefabs) {
         warnOnce("MultiplyGame: no button template is set");
         return nullptr;
@@ -202,7 +208,10 @@ void MultiplyGame::spinCorrect() {
     switchOff(btn2.get());
     switchOff(btn3.get());
     switchOff(btn4.get());
-    tw::GameObject* right = ranPlace == 0 ? btn1.get() : ranPlace == 1 ? btn2.get() : ranPlace == 2 ? btn3.get() : btn4.get();
+    tw::GameObject* right = ranPlace == 0   ? btn1.get()
+                            : ranPlace == 1 ? btn2.get()
+                            : ranPlace == 2 ? btn3.get()
+                                            : btn4.get();
     if (right) {
         tw::Tween::rotateBy(right, tw::TweenArgs()
                                        .withZ(2)

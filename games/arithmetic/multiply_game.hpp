@@ -23,7 +23,7 @@ class GameDecider;
  * 3 s later. No levels, nothing counted.
  */
 class MultiplyGame : public QuizGame {
-public:
+  public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
@@ -72,7 +72,7 @@ public:
     /** Logs "Destroy fired", clears the question and starts the next one, with no "QUESTIONOVER". */
     void destroyObjects();
 
-private:
+  private:
     tw::Routine animIdle();
     tw::SpritePtr spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName);
     tw::GameObject* makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder, int textOrder,

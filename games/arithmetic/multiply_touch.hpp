@@ -18,7 +18,7 @@ class MultiplyGame;
  * button does not sink.
  */
 class MultiplyTouch : public tw::Component {
-public:
+  public:
     /** The button's number, set on the object. */
     int answerNumber = 0;
     /** The answer slot's value at the last press. */
@@ -33,7 +33,7 @@ public:
     void start() override;
     void onPointerDown() override;
 
-private:
+  private:
     void spinCorrect();
 };
 

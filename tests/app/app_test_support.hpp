@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
  * restored) when it goes.
  */
 class ClipFolder {
-public:
+  public:
     explicit ClipFolder(const std::string& tag) {
         previous_ = tw::Resources::root();
         dir_ = fs::temp_directory_path() / ("tapwise-app-" + std::to_string(::getpid()) + "-" + tag);
@@ -81,7 +81,7 @@ public:
 
     [[nodiscard]] const fs::path& dir() const { return dir_; }
 
-private:
+  private:
     fs::path dir_, previous_;
     std::map<std::string, std::string> index_;
 };
@@ -89,10 +89,10 @@ private:
 /** One call a stand-in game received. */
 struct GameCall {
     std::string game;
-    std::string op;              // "SetupQuestion", "spinCorrect", "wrongAnswer"
-    std::optional<int> arg;      // the index form's argument
-    size_t audioEventsBefore;    // how many sounds had started or stopped when the call came
-    bool boardShown;             // whether "gameboard" was active at the call
+    std::string op;            // "SetupQuestion", "spinCorrect", "wrongAnswer"
+    std::optional<int> arg;    // the index form's argument
+    size_t audioEventsBefore;  // how many sounds had started or stopped when the call came
+    bool boardShown;           // whether "gameboard" was active at the call
 };
 
 /** Where the stand-in games write; tests point it at their own journal. */
@@ -103,14 +103,14 @@ inline std::vector<GameCall>*& journal() {
 
 /** Records every call of the game contract in the journal. */
 class RecordingGame : public tapwise::QuizGame {
-public:
+  public:
     void SetupQuestion() override { note("SetupQuestion", std::nullopt); }
     void spinCorrect() override { note("spinCorrect", std::nullopt); }
     void spinCorrect(int index) override { note("spinCorrect", index); }
     void wrongAnswer() override { note("wrongAnswer", std::nullopt); }
     void wrongAnswer(int index) override { note("wrongAnswer", index); }
 
-private:
+  private:
     void note(const char* op, std::optional<int> arg) {
         if (!journal()) return;
         auto* audio = engine().findSystem<tw::AudioSystem>();
@@ -194,7 +194,7 @@ inline void addAllGames(tw::GameObject* obj) {
 
 /** An ad manager on "AdManager" that answers each check from a script (then false), counting the checks. */
 class ScriptedAds : public tw::Component, public tapwise::AdChecker {
-public:
+  public:
     std::vector<bool> answers;
     int checks = 0;
     bool OnCheckAds() override {
@@ -208,9 +208,10 @@ public:
 
 namespace apptest {
 
-/** Makes the build's data folder (real sprites and clips) the resource root while it lives, when it exists. */
+/** Makes the build's data folder (real sprites and clips) the resource root while it lives, when it exists.
+ */
 class RealData {
-public:
+  public:
     RealData() : previous_(tw::Resources::root()) {
 #ifdef TAPWISE_BINARY_DIR
         ok_ = tw::Resources::setRoot(fs::path(TAPWISE_BINARY_DIR) / "data");
@@ -221,9 +222,11 @@ public:
     }
     RealData(const RealData&) = delete;
     RealData& operator=(const RealData&) = delete;
-    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] bool ok() const {
+        return ok_;
+    }
 
-private:
+  private:
     fs::path previous_;
     bool ok_ = false;
 };

@@ -7,8 +7,8 @@
 
 #include "app/particle_manager.hpp"
 #include "engine/backend/headless/runner.hpp"
-#include "engine/routine/scheduler.hpp"
 #include "engine/render/particles.hpp"
+#include "engine/routine/scheduler.hpp"
 #include "scenes/register.hpp"
 
 namespace {
@@ -18,7 +18,7 @@ using tapwise::ParticleManager;
 class Host : public tw::Component {};
 
 class ParticleTest : public ::testing::Test {
-protected:
+  protected:
     tw::HeadlessRunner run;
     Host* host = nullptr;
 

@@ -12,8 +12,8 @@
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/backend/headless/runner.hpp"
-#include "engine/routine/scheduler.hpp"
 #include "engine/render/ui.hpp"
+#include "engine/routine/scheduler.hpp"
 #include "tests/app/app_test_support.hpp"
 
 namespace {
@@ -22,7 +22,9 @@ using tapwise::AudioQuestions;
 using tapwise::QuestionAnswerAudio;
 using Parts = std::array<std::string, 4>;
 
-std::string pathOf(const tw::ClipPtr& c) { return c ? c->path : std::string(); }
+std::string pathOf(const tw::ClipPtr& c) {
+    return c ? c->path : std::string();
+}
 Parts queued() {
     return {pathOf(QuestionAnswerAudio::questionPart1), pathOf(QuestionAnswerAudio::questionPart2),
             pathOf(QuestionAnswerAudio::questionPart3), pathOf(QuestionAnswerAudio::questionPart4)};
@@ -42,46 +44,79 @@ struct KeyCase {
 
 const std::vector<KeyCase>& keyCases() {
     static const std::vector<KeyCase> cases{
-        {"mathAddGame", "7", "5",
+        {"mathAddGame",
+         "7",
+         "5",
          {"audio/numbers/7", "audio/questions/plus", "audio/numbers/5", "audio/questions/equals"}},
-        {"mathMinusGame", "9", "4",
+        {"mathMinusGame",
+         "9",
+         "4",
          {"audio/numbers/9", "audio/questions/minus", "audio/numbers/4", "audio/questions/equals"}},
-        {"multiply", "3", "6", {"audio/numbers/3", "audio/questions/times", "audio/numbers/6", "audio/questions/equals"}},
+        {"multiply",
+         "3",
+         "6",
+         {"audio/numbers/3", "audio/questions/times", "audio/numbers/6", "audio/questions/equals"}},
         {"mathAddMissingGame", "", "", {"audio/questions/what-is-the-missing-number", "", "", ""}},
-        {"digitalValues", "5", "", {"audio/questions/what-is-the-value-of", "audio/numbers/5", "audio/questions/digit", ""}},
+        {"digitalValues",
+         "5",
+         "",
+         {"audio/questions/what-is-the-value-of", "audio/numbers/5", "audio/questions/digit", ""}},
         {"evenNumberGame", "", "", {"audio/questions/pop-bubble-even-number", "", "", ""}},
         {"oddNumberGame", "", "", {"audio/questions/pop-bubble-odd-number", "", "", ""}},
         {"positiveNumberGame", "", "", {"audio/questions/pop-bubble-positive-number", "", "", ""}},
         {"negativeNumberGame", "", "", {"audio/questions/pop-bubble-negative-number", "", "", ""}},
-        {"greaterNumberGame", "12", "", {"audio/questions/pop-bubbles-greater-than", "audio/numbers/12", "", ""}},
+        {"greaterNumberGame",
+         "12",
+         "",
+         {"audio/questions/pop-bubbles-greater-than", "audio/numbers/12", "", ""}},
         {"lessNumberGame", "8", "", {"audio/questions/pop-bubbles-less-than", "audio/numbers/8", "", ""}},
         {"coinRecognition", "", "", {"audio/questions/which-coin-is-this", "", "", ""}},
         {"noteRecognition", "", "", {"audio/questions/which-note-is-this", "", "", ""}},
         {"coinCouting", "", "", {"audio/questions/how-much-money-is-there", "", "", ""}},
         {"whatTimeGame", "", "", {"audio/questions/what-time-is-it", "", "", ""}},
         {"WhatTimeHalfHour", "3", "", {"audio/questions/which-clock-half-past", "audio/numbers/3", "", ""}},
-        {"WhatTimeReads", "4", "", {"audio/questions/which-clock-reads", "audio/numbers/4", "audio/questions/oclock", ""}},
-        {"setHourGame", "7", "", {"audio/questions/set-hourhand-to", "audio/numbers/7", "audio/questions/oclock", ""}},
-        {"setMinuteGame", "3", "0",
+        {"WhatTimeReads",
+         "4",
+         "",
+         {"audio/questions/which-clock-reads", "audio/numbers/4", "audio/questions/oclock", ""}},
+        {"setHourGame",
+         "7",
+         "",
+         {"audio/questions/set-hourhand-to", "audio/numbers/7", "audio/questions/oclock", ""}},
+        {"setMinuteGame",
+         "3",
+         "0",
          {"audio/questions/set-minutehand-to", "audio/numbers/3", "audio/questions/oclock", ""}},
-        {"setMinuteGame", "3", "30",
-         {"audio/questions/set-minutehand-to", "audio/numbers/3", "audio/numbers/30", "audio/questions/oclock"}},
+        {"setMinuteGame",
+         "3",
+         "30",
+         {"audio/questions/set-minutehand-to", "audio/numbers/3", "audio/numbers/30",
+          "audio/questions/oclock"}},
         {"grammarGame", "nouns", "", {"audio/questions/choose-the-nouns-in-the-sentence", "", "", ""}},
-        {"grammarGame", "adjectives", "", {"audio/questions/choose-the-adjectives-in-the-sentence", "", "", ""}},
+        {"grammarGame",
+         "adjectives",
+         "",
+         {"audio/questions/choose-the-adjectives-in-the-sentence", "", "", ""}},
         {"punctuation", "", "", {"audio/questions/drag-punctuation-complete-sentence", "", "", ""}},
         {"tensesSentence", "Past", "", {"audio/questions/choose-past-tense", "", "", ""}},
         {"tensesSentence", "FUTURE", "", {"audio/questions/choose-future-tense", "", "", ""}},
         {"tensesWord", "", "", {"audio/questions/is-the-sentence-in-past-present-future-tense", "", "", ""}},
         {"spelling", "cat", "", {"audio/questions/spell-the-word", "audio/spelling/cat", "", ""}},
-        {"synoAntonyms", "Antonym", "HAPPY", {"audio/questions/find-the-Antonym-of", "audio/Antonym/HAPPY", "", ""}},
-        {"synoAntonyms", "Synonym", "BIG", {"audio/questions/find-the-Synonym-of", "audio/Synonym/BIG", "", ""}},
+        {"synoAntonyms",
+         "Antonym",
+         "HAPPY",
+         {"audio/questions/find-the-Antonym-of", "audio/Antonym/HAPPY", "", ""}},
+        {"synoAntonyms",
+         "Synonym",
+         "BIG",
+         {"audio/questions/find-the-Synonym-of", "audio/Synonym/BIG", "", ""}},
         {"alphabetOrder", "", "", {"audio/questions/arrange-alphabetical", "", "", ""}},
     };
     return cases;
 }
 
 class SpokenQuestionTest : public ::testing::Test {
-protected:
+  protected:
     apptest::ClipFolder clips{"spoken"};
     std::unique_ptr<tw::HeadlessRunner> run;
     tw::GameObject* voice = nullptr;
@@ -252,7 +287,9 @@ TEST_F(SpokenQuestionTest, CallsAfterTheSceneClosedDoNothingAndLog) {
     auto host = run->engine().createObject("Host")->addComponent<apptest::fakes::MathAddGame>();
     host->startRoutine(QuestionAnswerAudio::playQuestion());
     run->advance(1.0);
-    EXPECT_GE(run->logs().count("QuestionAnswerAudio: no audio source in this scene; audio/numbers/7 not played"), 1);
+    EXPECT_GE(
+        run->logs().count("QuestionAnswerAudio: no audio source in this scene; audio/numbers/7 not played"),
+        1);
     EXPECT_TRUE(run->logs().contains("QuestionAnswerAudio: no audio source in this scene; "));
 }
 
@@ -270,7 +307,8 @@ TEST(QuestionTextTest, ShowsTheQuestionAndLogsTheComponent) {
     run.engine().destroy(obj);
     run.frames(1);
     tapwise::QuestionManager::setQuestionText("Subtraction");
-    EXPECT_TRUE(run.logs().contains("QuestionManager: no question text in this scene; \"Subtraction\" not shown"));
+    EXPECT_TRUE(
+        run.logs().contains("QuestionManager: no question text in this scene; \"Subtraction\" not shown"));
 }
 
 TEST_F(SpokenQuestionTest, SimplerServiceHasItsOwnSevenKeys) {

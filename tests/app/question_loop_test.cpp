@@ -10,8 +10,15 @@
 
 #include "app/answer_vars.hpp"
 #include "app/game_decider.hpp"
+#include "app/game_manager.hpp"
 #include "app/main_app_manager.hpp"
+#include "app/new_different_game.hpp"
 #include "engine/backend/headless/runner.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/text.hpp"
+#include "engine/input/collider.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "tests/app/app_test_support.hpp"
 
 namespace {
@@ -30,14 +37,26 @@ struct LoopScene {
     std::optional<std::vector<bool>> ads;
 
     explicit LoopScene(int c) : category(c) {}
-    LoopScene& noHolder() { holder = false; return *this; }
-    LoopScene& noBoard() { board = false; return *this; }
-    LoopScene& withGames(std::function<void(tw::GameObject*)> g) { games = std::move(g); return *this; }
-    LoopScene& withAds(std::vector<bool> answers) { ads = std::move(answers); return *this; }
+    LoopScene& noHolder() {
+        holder = false;
+        return *this;
+    }
+    LoopScene& noBoard() {
+        board = false;
+        return *this;
+    }
+    LoopScene& withGames(std::function<void(tw::GameObject*)> g) {
+        games = std::move(g);
+        return *this;
+    }
+    LoopScene& withAds(std::vector<bool> answers) {
+        ads = std::move(answers);
+        return *this;
+    }
 };
 
 class QuestionLoopTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<tw::HeadlessRunner> run;
     std::vector<GameCall> calls;
     apptest::ScriptedAds* ads = nullptr;
@@ -248,6 +267,38 @@ TEST_F(QuestionLoopTest, FinishAndStartWithoutSubscribersDoNothing) {
     GameDecider::unsubscribeQuestionFinished(token);
     decider().finishQuestion();
     EXPECT_EQ(finished, 1);
+}
+
+TEST(UnreachedComponents, GameManagerKeepsOneInstanceAndBuildsItsHat) {
+    tw::HeadlessRunner run;
+    auto* label = run.engine().createObject("GUI Text");
+    auto* text = label->addComponent<tw::TextMesh>();
+    auto* made = tapwise::GameManager::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject().name, "GameManagerObject");
+    EXPECT_EQ(tapwise::GameManager::Instance(), made) << "made once";
+    auto* copy = run.engine().createObject("Copy");
+    copy->addComponent<tapwise::GameManager>();
+    run.frames(1);
+    EXPECT_EQ(run.find("Copy"), nullptr) << "a later copy destroys its object";
+    auto* hat = run.find("quenNEWGAMEOBJECT");
+    ASSERT_NE(hat, nullptr);
+    EXPECT_EQ(hat->transform().position(), (tw::Vec3{3, 3, 0}));
+    EXPECT_EQ(hat->transform().localScale(), (tw::Vec3{0.6f, 0.6f, 0}));
+    EXPECT_EQ(hat->getComponent<tw::SpriteRenderer>()->sortingOrder, 1);
+    EXPECT_NE(hat->getComponent<tw::BoxCollider2D>(), nullptr);
+    EXPECT_EQ(text->text, "New Text");
+    // The fixed seed 23 gives the same logged draw every time.
+    tw::Random::seed(23);
+    EXPECT_TRUE(run.logs().contains(tw::toText(tw::Random::value())));
+
+    // The game without a game: the loop's contract, doing nothing.
+    auto* none = run.engine().createObject("Other")->addComponent<tapwise::NewDifferentGame>();
+    const size_t alive = run.engine().aliveCount();
+    none->SetupQuestion();
+    run.frames(1);
+    EXPECT_EQ(run.engine().aliveCount(), alive);
+    EXPECT_TRUE(none->spriteList.empty());
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "app/home_btn_pressed.hpp"
 #include "app/main_app_manager.hpp"
-#include "app/screen_scaler.hpp"
 #include "app/score_manager.hpp"
+#include "app/screen_scaler.hpp"
 #include "app/title_tween.hpp"
 #include "app/touch_controller.hpp"
 #include "engine/backend/headless/runner.hpp"
@@ -23,7 +23,7 @@
 namespace {
 
 class ButtonTest : public ::testing::Test {
-protected:
+  protected:
     apptest::RealData data;
     std::unique_ptr<tw::HeadlessRunner> run;
 
@@ -137,7 +137,7 @@ TEST_F(ButtonTest, TitleDropsFromHeightFourteen) {
 
 /** Reads the camera's size in its update, which runs before the scaler's (created earlier). */
 class SizeProbe : public tw::Component {
-public:
+  public:
     tw::Camera* cam = nullptr;
     std::vector<float> sizes;
     void update() override { sizes.push_back(cam->orthographicSize); }

@@ -12,9 +12,12 @@
 #include "app/music_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
+#include "app/tap_binding.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/animator.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/ui.hpp"
 #include "scenes/register.hpp"
 #include "tests/app/app_test_support.hpp"
 
@@ -23,7 +26,7 @@ namespace {
 using tapwise::MainAppManager;
 
 class SceneFlowTest : public ::testing::Test {
-protected:
+  protected:
     apptest::RealData data;
     tw::HeadlessRunner run;
 
@@ -108,6 +111,45 @@ TEST_F(SceneFlowTest, GameSceneWithoutTheTitleFirstLogsInsteadOfFailing) {
     EXPECT_TRUE(run.logs().contains("GameDecider: no MainAppManager holder; no question started"));
     tapwise::AudioManager::playPopButton();
     EXPECT_TRUE(run.logs().contains("AudioManager: no button sound source; button sound not played"));
+}
+
+TEST_F(SceneFlowTest, LayoutsFitTheScreenAndButtonsDoNotOverlap) {
+    if (!data.ok()) GTEST_SKIP() << "the build's data folder (sprites) is not there";
+    run.load(tapwise::kFirstScene);
+    run.frames(1);
+    for (const char* scene : {"MenuScreenScene", "LevelScreenScene", "GameScene", "ProgressScene"}) {
+        SCOPED_TRACE(scene);
+        run.load(scene);
+        run.frames(40);  // past the title's drop and the first question's set-up
+        std::vector<tw::SpriteRenderer::Bounds> buttons;
+        for (auto* o : run.engine().objects()) {
+            auto* sr = o->getComponent<tw::SpriteRenderer>();
+            if (!sr || !sr->sprite || o->parent()) continue;
+            auto b = sr->bounds();
+            EXPECT_GE(b.min().x, -1e-3f) << o->name;
+            EXPECT_GE(b.min().y, -1e-3f) << o->name;
+            EXPECT_LE(b.max().x, 10.24f + 1e-3f) << o->name;
+            EXPECT_LE(b.max().y, 7.68f + 1e-3f) << o->name;
+            if (o->getComponent<tapwise::TapBinding>()) buttons.push_back(b);
+        }
+        EXPECT_FALSE(buttons.empty());
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                bool apart =
+                    buttons[i].max().x <= buttons[j].min().x || buttons[j].max().x <= buttons[i].min().x ||
+                    buttons[i].max().y <= buttons[j].min().y || buttons[j].max().y <= buttons[i].min().y;
+                EXPECT_TRUE(apart) << "buttons " << i << " and " << j << " overlap";
+            }
+    }
+    // The question line sits at the top of the game screen, clear of the home button.
+    run.load("GameScene");
+    run.frames(1);
+    auto* question = run.find("Canvas/QuestionText");
+    ASSERT_NE(question, nullptr);
+    auto r = question->getComponent<tw::RectTransform>()->canvasRect();
+    EXPECT_NEAR(r.y, 14.f, 0.5f);
+    EXPECT_NEAR(r.x + r.w / 2, 512.f, 0.5f);
+    EXPECT_GT(r.x, 120.f);
 }
 
 }  // namespace

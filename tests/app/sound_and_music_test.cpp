@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using tapwise::MusicManager;
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     apptest::ClipFolder clips{"sound"};
     fs::path prefsDir;
     std::unique_ptr<tw::HeadlessRunner> run;
@@ -154,7 +154,8 @@ TEST_F(SoundTest, RightAndWrongSoundsShareOneSourceAndRestart) {
     audio.clearEvents();
     tapwise::AudioFx::playCorrectAudio();
     tapwise::AudioFx::playCorrectAudio();
-    EXPECT_EQ(audio.startedClips("AudioFx"), (std::vector<std::string>{"audio/fx/correct", "audio/fx/correct"}));
+    EXPECT_EQ(audio.startedClips("AudioFx"),
+              (std::vector<std::string>{"audio/fx/correct", "audio/fx/correct"}));
     tapwise::AudioFx::playWrongAudio();
     EXPECT_EQ(src->clip()->path, "audio/fx/mini-wrong");
     EXPECT_EQ(tapwise::AudioFx::correctFx->path, "audio/fx/correct");

@@ -76,15 +76,18 @@ constexpr int kNumberBtn = 5;
 
 std::optional<int> expectedArg(Arg a) {
     switch (a) {
-        case Arg::NumberBtn: return kNumberBtn;
-        case Arg::AnswerNumber: return kWrongNumber;
-        case Arg::None: break;
+        case Arg::NumberBtn:
+            return kNumberBtn;
+        case Arg::AnswerNumber:
+            return kWrongNumber;
+        case Arg::None:
+            break;
     }
     return std::nullopt;
 }
 
 class TapTest : public ::testing::Test {
-protected:
+  protected:
     apptest::ClipFolder clips{"tap"};
     std::unique_ptr<tw::HeadlessRunner> run;
     std::vector<GameCall> calls;
@@ -185,8 +188,8 @@ TEST_F(TapTest, EveryKeyRoutesRightAndWrongTapsToItsGame) {
         const size_t before = audio().events().size();
         tap(wrong);
         EXPECT_FALSE(colliderOn(wrong)) << "the collider of the key's kind is switched off";
-        EXPECT_EQ(soundsSince(before),
-                  (std::vector<std::string>{"QuestionAudio:audio/negative/negative-", "AudioFx:audio/fx/mini-wrong"}));
+        EXPECT_EQ(soundsSince(before), (std::vector<std::string>{"QuestionAudio:audio/negative/negative-",
+                                                                 "AudioFx:audio/fx/mini-wrong"}));
         if (*c.game) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].game, c.game);
@@ -217,8 +220,9 @@ TEST_F(TapTest, EveryKeyRoutesRightAndWrongTapsToItsGame) {
         } else {
             EXPECT_TRUE(calls.empty());
         }
-        EXPECT_EQ(soundsSince(beforeRight),
-                  (std::vector<std::string>{"QuestionAudio:audio/positive/positive-", "AudioFx:audio/fx/correct"}));
+        EXPECT_EQ(
+            soundsSince(beforeRight),
+            (std::vector<std::string>{"QuestionAudio:audio/positive/positive-", "AudioFx:audio/fx/correct"}));
         EXPECT_EQ(bursts(), c.burst ? 1 : 0);
         run->advance(1.0);
         EXPECT_NEAR(right->transform().position().y, 4.f, 1e-6) << "a right answer never sinks";

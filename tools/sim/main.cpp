@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
         std::cerr << "tapwise-sim: " << error << "\n" << kUsage;
         return 2;
     }
-    auto result = tapwise::sim::run(*options, argc > 0 ? argv[0] : nullptr, options->log ? &std::cout : nullptr,
-                                    std::cerr);
+    auto result = tapwise::sim::run(*options, argc > 0 ? argv[0] : nullptr,
+                                    options->log ? &std::cout : nullptr, std::cerr);
     if (!result.error.empty()) {
         std::cerr << "tapwise-sim: " << result.error << "\n";
         return 2;

@@ -1,11 +1,11 @@
 #include "tools/sim/simulator.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
 #include <random>
 #include <string_view>
-#include <unordered_set>
 
 #include "app/answer_vars.hpp"
 #include "app/game_decider.hpp"
@@ -18,7 +18,6 @@
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "engine/render/particles.hpp"
 #include "games/arithmetic/math_level.hpp"
 #include "scenes/register.hpp"
 #include "tools/sim/loop_watch.hpp"
@@ -51,6 +50,28 @@ bool tappable(const NewTouch& t) {
         if (c->enabled()) return true;
     return false;
 }
+
+/**
+ * With no answer object left, a level-up menu of the equation games may be
+ * waiting for a tap: any player taps one of its buttons (a mathLevel that
+ * names its action, on an object with a live collider), chosen at random.
+ */
+void tapMenuButton(tw::Engine& e, std::mt19937& rng) {
+    std::vector<tw::GameObject*> buttons;
+    for (auto* m : e.findObjectsOfType<mathLevel>()) {
+        const auto& obj = m->gameObject();
+        if (m->btnTapped.empty() || obj.destroyed()) continue;
+        for (auto* c : obj.getComponents<tw::Collider2D>())
+            if (c->enabled()) {
+                buttons.push_back(&m->gameObject());
+                break;
+            }
+    }
+    if (buttons.empty()) return;
+    std::uniform_int_distribution<size_t> pick(0, buttons.size() - 1);
+    e.system<tw::PointerSystem>().tapObject(buttons[pick(rng)]);
+}
+
 
 /** Taps one answer object: any live one (random) or one whose answerNumber is the answer slot's (right). */
 void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {

@@ -9,28 +9,59 @@
 
 namespace tw {
 
-std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(const AudioSystem& system, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no audio: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        if (error) *error = std::string("no audio device: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    Mix_AllocateChannels(0);
-    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(system));
+SdlMixerOutput::SdlMixerOutput(const AudioSystem& system) : system_(system) {
+    opener_ = std::thread([this] { openDevice(); });
 }
 
-SdlMixerOutput::SdlMixerOutput(const AudioSystem& system) : system_(system) {}
+void SdlMixerOutput::openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        detail_ = std::string("no audio: ") + SDL_GetError();
+        state_.store(State::Failed, std::memory_order_release);
+        return;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        detail_ = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state_.store(State::Failed, std::memory_order_release);
+        return;
+    }
+    Mix_AllocateChannels(0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    detail_ = driver ? driver : "?";
+    state_.store(State::Ready, std::memory_order_release);
+}
 
 SdlMixerOutput::~SdlMixerOutput() {
+    waitUntilSettled();
+    if (state() != State::Ready) return;
     Mix_HaltChannel(-1);
     for (auto& [file, c] : chunks_) Mix_FreeChunk(c.chunk);
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlMixerOutput::waitUntilSettled() {
+    if (opener_.joinable()) opener_.join();
+    poll();
+}
+
+bool SdlMixerOutput::poll() {
+    if (settled_ || state() == State::Opening) return false;
+    if (opener_.joinable()) opener_.join();
+    settled_ = true;
+    settle();
+    return true;
+}
+
+void SdlMixerOutput::settle() {
+    auto waiting = std::move(pending_);
+    pending_.clear();
+    if (state() != State::Ready) return;
+    const double now = system_.engine().time();
+    for (auto& [src, p] : waiting)
+        // What has ended meanwhile stays unheard; the rest starts late, from its beginning.
+        if (p.loop || now - p.startedAt < p.clip.length()) startNow(*src, p.clip, p.loop, p.volume);
 }
 
 int SdlMixerOutput::mixVolume(float volume) const {
@@ -74,7 +105,7 @@ void SdlMixerOutput::trimCache(const Mix_Chunk* keep) {
     }
 }
 
-void SdlMixerOutput::play(const AudioSource& src, const AudioClip& clip, bool loop, float volume) {
+void SdlMixerOutput::startNow(const AudioSource& src, const AudioClip& clip, bool loop, float volume) {
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     int channel;
@@ -98,7 +129,24 @@ void SdlMixerOutput::play(const AudioSource& src, const AudioClip& clip, bool lo
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) log("Sound " + clip.path + " did not start: " + Mix_GetError());
 }
 
+void SdlMixerOutput::play(const AudioSource& src, const AudioClip& clip, bool loop, float volume) {
+    switch (state()) {
+        case State::Opening:
+            if (!settled_) {
+                pending_[&src] = Pending{clip, loop, volume, system_.engine().time()};
+                return;
+            }
+            [[fallthrough]];
+        case State::Ready:
+            poll();  // start what waited first, so this newer play wins on a shared source
+            startNow(src, clip, loop, volume);
+            return;
+        case State::Failed: poll(); return;
+    }
+}
+
 void SdlMixerOutput::stop(const AudioSource& src) {
+    pending_.erase(&src);
     auto it = channels_.find(&src);
     if (it == channels_.end()) return;
     Mix_HaltChannel(it->second);
@@ -107,6 +155,7 @@ void SdlMixerOutput::stop(const AudioSource& src) {
 }
 
 void SdlMixerOutput::setVolume(const AudioSource& src, float volume) {
+    if (auto p = pending_.find(&src); p != pending_.end()) p->second.volume = volume;
     if (auto it = channels_.find(&src); it != channels_.end()) Mix_Volume(it->second, mixVolume(volume));
 }
 

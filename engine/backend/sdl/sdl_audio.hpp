@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -17,13 +19,22 @@ namespace tw {
  * loop count, volume per channel. The engine times clips from their decoded
  * length on its own clock, so nothing here feeds back into the game.
  *
+ * The device is opened on a helper thread, because finding the sound server
+ * (or finding there is none) can take a good part of a second and the first
+ * frame should not wait for it. Until then the output remembers what each
+ * source plays; once the device is open, poll() starts what is still
+ * playing (looping music, a clip not yet over). When no device opens,
+ * everything stays silent and the game runs on unchanged.
+ *
  * Decoded clips are kept by file and dropped, least recently played first,
  * once they pass a memory budget (never while a channel plays them).
  */
 class SdlMixerOutput : public AudioOutput {
 public:
-    /** Opens the audio device; nullptr (and `error` set) when there is none. */
-    static std::unique_ptr<SdlMixerOutput> open(const AudioSystem& system, std::string* error);
+    enum class State { Opening, Ready, Failed };
+
+    /** Starts opening the device; call only after SDL_Init on the main thread. */
+    explicit SdlMixerOutput(const AudioSystem& system);
     ~SdlMixerOutput() override;
     SdlMixerOutput(const SdlMixerOutput&) = delete;
     SdlMixerOutput& operator=(const SdlMixerOutput&) = delete;
@@ -32,29 +43,56 @@ public:
     void stop(const AudioSource& src) override;
     void setVolume(const AudioSource& src, float volume) override;
 
-    /** Channels in use by sources right now (tests). */
+    /**
+     * Main thread, once a frame: when the device has just opened, starts the
+     * sounds asked for meanwhile; returns true when it just settled (open or
+     * failed), so the caller can report it once.
+     */
+    bool poll();
+    /** Blocks until the device is open or has failed (tests, shutdown). */
+    void waitUntilSettled();
+    [[nodiscard]] State state() const { return state_.load(std::memory_order_acquire); }
+    /** Why the device did not open (valid once Failed), or the driver's name once Ready. */
+    [[nodiscard]] const std::string& detail() const { return detail_; }
+
+    /** Sources with a channel right now (tests). */
     [[nodiscard]] size_t activeSources() const { return channels_.size(); }
     /** The mixer channel a source plays on; -1 when it has none (tests). */
     [[nodiscard]] int channelOf(const AudioSource& src) const {
         auto it = channels_.find(&src);
         return it == channels_.end() ? -1 : it->second;
     }
+    /** Sounds waiting for the device (tests). */
+    [[nodiscard]] size_t pendingSources() const { return pending_.size(); }
     /** Decoded clips held (tests). */
     [[nodiscard]] size_t cachedClips() const { return chunks_.size(); }
     /** Bytes of decoded sound held before older clips are dropped. */
     static constexpr size_t kChunkBudget = 24u << 20;
 
 private:
-    explicit SdlMixerOutput(const AudioSystem& system);
     struct Cached {
         Mix_Chunk* chunk = nullptr;
         uint64_t lastUse = 0;
     };
+    struct Pending {
+        AudioClip clip;
+        bool loop = false;
+        float volume = 1.f;
+        double startedAt = 0;  // engine time of the play
+    };
+    void openDevice();  // helper thread
+    void settle();
+    void startNow(const AudioSource& src, const AudioClip& clip, bool loop, float volume);
     Mix_Chunk* chunkFor(const AudioClip& clip);
     void trimCache(const Mix_Chunk* keep);
     [[nodiscard]] int mixVolume(float volume) const;
 
     const AudioSystem& system_;
+    std::thread opener_;
+    std::atomic<State> state_{State::Opening};
+    bool settled_ = false;  // main thread: poll() has seen the outcome
+    std::string detail_;    // written by the opener before state_ changes
+    std::unordered_map<const AudioSource*, Pending> pending_;
     std::unordered_map<const AudioSource*, int> channels_;
     std::vector<int> freeChannels_;
     int allocated_ = 0;

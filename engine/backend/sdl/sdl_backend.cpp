@@ -80,9 +80,14 @@ bool SdlBackend::open(const WindowSettings& s) {
     if (offscreen_) {
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        // Pixels are read back from the renderer: the software one needs no GPU or display.
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
+    // SDL's software renderer by default: the pictures are rasterised once at their shown size and a
+    // frame is painted only when it changed, so it is quick enough, and it keeps the app at one thread
+    // and a fraction of the memory a GL driver brings (llvmpipe alone is 90 MB and 30 threads).
+    // SDL_RENDER_DRIVER=opengl (or any SDL renderer name) in the environment picks another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Nor a GPU renderer behind the window's own pixels (it would load EGL/GL and LLVM all the same).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("could not start the video system: ") + SDL_GetError() +
                  " (no display? --screenshot FILE works without one)";
@@ -105,7 +110,7 @@ bool SdlBackend::open(const WindowSettings& s) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, offscreen_ ? SDL_RENDERER_SOFTWARE : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error_ = std::string("could not make a renderer: ") + SDL_GetError();

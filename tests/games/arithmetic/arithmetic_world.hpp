@@ -49,7 +49,7 @@ inline constexpr int kNoCategory = 14;
  * an ad as started once they reach `threshold`, noting the points at each check.
  */
 class PointAds : public tw::Component, public tapwise::AdChecker {
-public:
+  public:
     float threshold = 1e9f;
     float points = 0;
     std::vector<float> pointsAtCheck;
@@ -70,7 +70,7 @@ public:
 
 /** The scene, its run and the things tests reach for. */
 class World {
-public:
+  public:
     explicit World(int category = kNoCategory, bool withAds = false,
                    std::function<void(tw::GameObject&)> configure = {}) {
         previousRoot_ = tw::Resources::root();
@@ -101,7 +101,8 @@ public:
             auto* mascot = en.createObject("CharacterAvatarUI");
             mascot->addComponent<tw::SpriteRenderer>();
             auto* anim = mascot->addComponent<tw::Animator>();
-            anim->states = {{"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};
+            anim->states = {
+                {"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};
         });
         run->load("Arithmetic");
         tapwise::MainAppManager::Instance()->setLevel(category);
@@ -110,8 +111,8 @@ public:
             ++decides;
             note("decide");
         });
-        setupToken_ = tapwise::GameDecider::OnGameSetup.subscribe(
-            [this](tapwise::GameDecider&, tapwise::QuizGame& g) {
+        setupToken_ =
+            tapwise::GameDecider::OnGameSetup.subscribe([this](tapwise::GameDecider&, tapwise::QuizGame& g) {
                 setups.push_back(g.typeName());
                 setupTimes.push_back(run->time());
             });
@@ -133,7 +134,8 @@ public:
     World& operator=(const World&) = delete;
 
     std::unique_ptr<tw::HeadlessRunner> run;
-    /** decideWhichGame calls, the class names of the games the loop set up, "QUESTIONOVER" times and values. */
+    /** decideWhichGame calls, the class names of the games the loop set up, "QUESTIONOVER" times and values.
+     */
     int decides = 0;
     std::vector<std::string> setups;
     std::vector<double> setupTimes;
@@ -176,13 +178,17 @@ public:
     /** The live answer object whose answerNumber is the answer slot's. */
     tw::GameObject* rightButton() {
         for (auto* t : engine().findObjectsOfType<tapwise::NewTouch>())
-            if (!t->gameObject().destroyed() && t->answerNumber == slot().correctAnswer) return &t->gameObject();
+            if (!t->gameObject().destroyed() && t->answerNumber == slot().correctAnswer)
+                return &t->gameObject();
         return nullptr;
     }
-    /** A live answer object with another number. */
+    /** An answer object with another number that still takes a tap. */
     tw::GameObject* wrongButton() {
-        for (auto* t : engine().findObjectsOfType<tapwise::NewTouch>())
-            if (!t->gameObject().destroyed() && t->answerNumber != slot().correctAnswer) return &t->gameObject();
+        for (auto* t : engine().findObjectsOfType<tapwise::NewTouch>()) {
+            auto* c = t->gameObject().getComponent<tw::BoxCollider2D>();
+            if (!t->gameObject().destroyed() && c && c->enabled() && t->answerNumber != slot().correctAnswer)
+                return &t->gameObject();
+        }
         return nullptr;
     }
     /** The buttons of the open level-up menu. */
@@ -202,7 +208,7 @@ public:
 
     void note(const std::string& what) { journal.push_back(what); }
 
-private:
+  private:
     std::filesystem::path previousRoot_;
     tw::EventToken decideToken_, setupToken_;
     tw::ListenerToken questionOver_;
@@ -213,12 +219,18 @@ inline std::string textOf(tw::GameObject* o) {
     auto* t = o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
     return t ? t->text : std::string("<none>");
 }
-inline tw::TextMesh* textMeshOf(tw::GameObject* o) { return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr; }
-inline tw::SpriteRenderer* spriteOf(tw::GameObject* o) { return o ? o->getComponent<tw::SpriteRenderer>() : nullptr; }
+inline tw::TextMesh* textMeshOf(tw::GameObject* o) {
+    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
+}
+inline tw::SpriteRenderer* spriteOf(tw::GameObject* o) {
+    return o ? o->getComponent<tw::SpriteRenderer>() : nullptr;
+}
 inline bool colliderOn(tw::GameObject* o) {
     auto* c = o ? o->getComponent<tw::BoxCollider2D>() : nullptr;
     return c && c->enabled();
 }
-inline int framesOf(double seconds) { return static_cast<int>(seconds * 30 + 0.5); }
+inline int framesOf(double seconds) {
+    return static_cast<int>(seconds * 30 + 0.5);
+}
 
 }  // namespace arithtest

@@ -33,18 +33,41 @@ std::function<EquationGame&(World&, uint32_t)> setUpOf() {
 
 const std::vector<GameCase>& games() {
     static const std::vector<GameCase> cases{
-        {"MathAddGame", setUpOf<tapwise::MathAddGame>(), {10, 15, 25, 45, 95}, false, false, "Addition", "mathAddGame"},
-        {"MathMinusGame", setUpOf<tapwise::MathMinusGame>(), {10, 15, 25, 45, 95}, true, false, "Subtraction",
+        {"MathAddGame",
+         setUpOf<tapwise::MathAddGame>(),
+         {10, 15, 25, 45, 95},
+         false,
+         false,
+         "Addition",
+         "mathAddGame"},
+        {"MathMinusGame",
+         setUpOf<tapwise::MathMinusGame>(),
+         {10, 15, 25, 45, 95},
+         true,
+         false,
+         "Subtraction",
          "mathMinusGame"},
-        {"MathAddMissingGame", setUpOf<tapwise::MathAddMissingGame>(), {5, 15, 25, 45, 95}, false, true,
-         "What is the missing number?", "mathMissingAddGame"},
-        {"MathMiniusMissingGame", setUpOf<tapwise::MathMiniusMissingGame>(), {10, 15, 25, 45, 95}, true, true,
-         "What is the missing number?", "mathMissingMinusGame"},
+        {"MathAddMissingGame",
+         setUpOf<tapwise::MathAddMissingGame>(),
+         {5, 15, 25, 45, 95},
+         false,
+         true,
+         "What is the missing number?",
+         "mathMissingAddGame"},
+        {"MathMiniusMissingGame",
+         setUpOf<tapwise::MathMiniusMissingGame>(),
+         {10, 15, 25, 45, 95},
+         true,
+         true,
+         "What is the missing number?",
+         "mathMissingMinusGame"},
     };
     return cases;
 }
 
-std::vector<tw::GameObject*> buttonsOf(EquationGame& g) { return {g.btn1.get(), g.btn2.get(), g.btn3.get(), g.btn4.get()}; }
+std::vector<tw::GameObject*> buttonsOf(EquationGame& g) {
+    return {g.btn1.get(), g.btn2.get(), g.btn3.get(), g.btn4.get()};
+}
 
 int hiddenNumber(const EquationGame& g, bool missing) {
     if (!missing) return g.Answer;
@@ -126,9 +149,12 @@ TEST(EquationSetup, SweepOverSeedsAndLevelsKeepsEveryRuleOfTheChoices) {
             EXPECT_EQ(places, (std::set<int>{0, 1, 2, 3}));
             EXPECT_EQ(hiddenKinds, gc.missing ? (std::set<int>{0, 1, 2}) : (std::set<int>{2}));
             if (level <= 2) {
-                // Small levels: every operand value turns up (a left 1 in subtraction needs a right 1 too, too rare).
+                // Small levels: every operand value turns up (a left 1 in subtraction needs a right 1 too,
+                // too rare).
                 EXPECT_EQ(static_cast<int>(rights.size()), maxNum - 1);
-                if (!gc.subtract) EXPECT_EQ(static_cast<int>(lefts.size()), maxNum - 1);
+                if (!gc.subtract) {
+                    EXPECT_EQ(static_cast<int>(lefts.size()), maxNum - 1);
+                }
             }
         }
     }
@@ -148,7 +174,8 @@ TEST(EquationSetup, OneQuestionIsLaidOutAsTheRowAndButtonsWithEachClassesSorting
     // What the templates give when a game leaves an order alone.
     World probe;
     auto* badgeCopy = probe.engine().instantiate(probe.engine().findTemplate(tapwise::kLevelBadgeTemplate));
-    auto* buttonCopy = probe.engine().instantiate(probe.engine().findTemplate(tapwise::kAnswerButtonTemplate));
+    auto* buttonCopy =
+        probe.engine().instantiate(probe.engine().findTemplate(tapwise::kAnswerButtonTemplate));
     const int templateBadgeSprite = arithtest::spriteOf(badgeCopy)->sortingOrder;
     const int templateBadgeText = arithtest::textMeshOf(badgeCopy)->sortingOrder;
     const int templateButtonSprite = arithtest::spriteOf(buttonCopy)->sortingOrder;
@@ -204,13 +231,15 @@ TEST(EquationSetup, OneQuestionIsLaidOutAsTheRowAndButtonsWithEachClassesSorting
         EXPECT_EQ(arithtest::textOf(g.obj1.get()), std::to_string(g.numOne));
         EXPECT_EQ(arithtest::textOf(g.obj2.get()), std::to_string(g.numTwo));
         EXPECT_EQ(arithtest::textOf(g.answerObjt.get()), std::to_string(g.Answer));
-        for (auto* o : {g.obj1.get(), g.obj2.get(), g.answerObjt.get(), g.btn1.get(), g.btn2.get(), g.btn3.get(),
-                        g.btn4.get()})
-            EXPECT_EQ(arithtest::textMeshOf(o)->fontSize, 6.f);
+        for (auto* box : {g.obj1.get(), g.obj2.get(), g.answerObjt.get(), g.btn1.get(), g.btn2.get(),
+                          g.btn3.get(), g.btn4.get()})
+            EXPECT_EQ(arithtest::textMeshOf(box)->fontSize, 6.f);
 
         // Sorting orders: the class's own for badge and operands, 2 and 3 for result and buttons.
-        EXPECT_EQ(arithtest::spriteOf(g.levelObj.get())->sortingOrder, o.badgeSprite.value_or(templateBadgeSprite));
-        EXPECT_EQ(arithtest::textMeshOf(g.levelObj.get())->sortingOrder, o.badgeText.value_or(templateBadgeText));
+        EXPECT_EQ(arithtest::spriteOf(g.levelObj.get())->sortingOrder,
+                  o.badgeSprite.value_or(templateBadgeSprite));
+        EXPECT_EQ(arithtest::textMeshOf(g.levelObj.get())->sortingOrder,
+                  o.badgeText.value_or(templateBadgeText));
         for (auto* op : {g.obj1.get(), g.obj2.get()}) {
             EXPECT_EQ(arithtest::spriteOf(op)->sortingOrder, o.operandSprite.value_or(templateButtonSprite));
             EXPECT_EQ(arithtest::textMeshOf(op)->sortingOrder, o.operandText);
@@ -231,7 +260,8 @@ TEST(EquationSetup, SpokenQuestionNamesTheOperandsOrAsksForTheMissingNumber) {
         using QAA = tapwise::QuestionAnswerAudio;
         if (!gc.missing) {
             EXPECT_EQ(path(QAA::questionPart1), "audio/numbers/" + std::to_string(g.numOne));
-            EXPECT_EQ(path(QAA::questionPart2), gc.subtract ? "audio/questions/minus" : "audio/questions/plus");
+            EXPECT_EQ(path(QAA::questionPart2),
+                      gc.subtract ? "audio/questions/minus" : "audio/questions/plus");
             EXPECT_EQ(path(QAA::questionPart3), "audio/numbers/" + std::to_string(g.numTwo));
             EXPECT_EQ(path(QAA::questionPart4), "audio/questions/equals");
         } else {
@@ -267,7 +297,8 @@ TEST(EquationSetup, MissingAdditionAtLevelOneWithTwoAndThreeOffersOnlyFourSixSev
         w.run->frames(1);
     }
     EXPECT_EQ(found, 20);
-    EXPECT_FALSE(w.run->logs().contains("distinct allowed choices")) << "no question of the table needs the fallback";
+    EXPECT_FALSE(w.run->logs().contains("distinct allowed choices"))
+        << "no question of the table needs the fallback";
 }
 
 TEST(EquationSetup, LevelOutsideTheLadderKeepsMaxNumAndTheQuestionStillEnds) {
@@ -304,10 +335,11 @@ TEST(EquationSetup, TooFewAllowedValuesFillInOrderInsteadOfHanging) {
         int matches = 0;
         for (int i = 0; i < 4; ++i) matches += g.ranAnswer[static_cast<size_t>(i)] == hiddenNumber(g, true);
         EXPECT_EQ(matches, 1);
-        EXPECT_EQ(w.run->logs().count(
-                      "MathAddMissingGame: no 4 distinct allowed choices could be drawn; using the first allowed "
-                      "values in order"),
-                  1);
+        EXPECT_EQ(
+            w.run->logs().count(
+                "MathAddMissingGame: no 4 distinct allowed choices could be drawn; using the first allowed "
+                "values in order"),
+            1);
     }
 }
 

@@ -1,0 +1,136 @@
+#pragma once
+// The simulator's watch over the question loop: it follows the loop through
+// GameDecider's and NewTouch's diagnostic events and reports every broken
+// invariant. Header-only so the tests can drive it on scenes of their own.
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/game_decider.hpp"
+#include "app/main_app_manager.hpp"
+#include "app/new_touch.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/text.hpp"
+#include "engine/render/particles.hpp"
+
+namespace tapwise::sim {
+
+/**
+ * Invariants:
+ * - two questions running at once: a game's SetupQuestion while the previous
+ *   question has not called decideWhichGame();
+ * - objects of a finished question left behind: when the next question is set
+ *   up, objects made since the previous one was set up are still there
+ *   (particle bursts excepted: they go by their own lifetime);
+ * - no question started within 10 s of the previous one ending, checked only
+ *   when every game the category can draw is on "GameManager".
+ * A scene change starts the watch afresh.
+ */
+class LoopWatch {
+  public:
+    using Report = std::function<void(const std::string&)>;
+    static constexpr double kMaxGap = 10.0;
+
+    /** `report` gets one line per broken invariant: "t=12.30 s: what". */
+    LoopWatch(tw::Engine& e, Report report) : engine_(e), report_(std::move(report)) {
+        decideToken_ = GameDecider::OnDecide.subscribe([this](GameDecider&) { onDecide(); });
+        setupToken_ = GameDecider::OnGameSetup.subscribe([this](GameDecider&, QuizGame& g) { onSetup(g); });
+        tapToken_ = NewTouch::OnAnswerTapped.subscribe(
+            [this](NewTouch&, bool right) { ++(right ? right_ : wrong_); });
+    }
+    ~LoopWatch() {
+        GameDecider::OnDecide.unsubscribe(decideToken_);
+        GameDecider::OnGameSetup.unsubscribe(setupToken_);
+        NewTouch::OnAnswerTapped.unsubscribe(tapToken_);
+    }
+    LoopWatch(const LoopWatch&) = delete;
+    LoopWatch& operator=(const LoopWatch&) = delete;
+
+    /** Call after every frame: follows scene changes and the wait for the next question. */
+    void afterFrame() {
+        if (engine_.sceneName() != scene_) {
+            scene_ = engine_.sceneName();
+            running_ = false;
+            lastEnd_.reset();
+            baseline_.clear();
+            haveBaseline_ = false;
+        }
+        if (!running_ && lastEnd_ && engine_.time() - *lastEnd_ > kMaxGap && mustKeepAsking()) {
+            broken("no question started within 10 s of the previous one ending");
+            lastEnd_.reset();
+        }
+    }
+
+    [[nodiscard]] int questions() const { return questions_; }
+    [[nodiscard]] int rightTaps() const { return right_; }
+    [[nodiscard]] int wrongTaps() const { return wrong_; }
+    [[nodiscard]] int breaks() const { return breaks_; }
+
+  private:
+    static bool isBurst(const tw::GameObject& obj) {
+        for (const tw::GameObject* o = &obj; o; o = o->parent())
+            if (o->getComponent<tw::ParticleSystem>()) return true;
+        return false;
+    }
+
+    void onDecide() {
+        running_ = false;
+        lastEnd_ = engine_.time();
+    }
+
+    void onSetup(QuizGame& game) {
+        ++questions_;
+        if (running_)
+            broken("two questions running at once (" + game.typeName() + " started over a running one)");
+        if (haveBaseline_) reportLeftovers();
+        baseline_.clear();
+        for (auto* o : engine_.objects())
+            if (!o->destroyed()) baseline_.emplace_back(o);
+        haveBaseline_ = true;
+        running_ = true;
+        lastEnd_.reset();
+    }
+
+    void reportLeftovers() {
+        std::unordered_set<const tw::GameObject*> before;
+        for (auto& h : baseline_)
+            if (auto* o = h.get()) before.insert(o);
+        std::string names;
+        int count = 0;
+        for (auto* o : engine_.objects()) {
+            if (o->destroyed() || before.count(o) || isBurst(*o)) continue;
+            // A new object under a new parent is counted with that parent.
+            if (o->parent() && !before.count(o->parent()) && !o->parent()->destroyed()) continue;
+            ++count;
+            if (count <= 5) names += (names.empty() ? "" : ", ") + o->name;
+        }
+        if (count > 0)
+            broken(tw::toText(count) + " object(s) of the finished question left behind: " + names +
+                   (count > 5 ? ", ..." : ""));
+    }
+
+    bool mustKeepAsking() const {
+        auto* decider = engine_.findObjectOfType<GameDecider>();
+        auto* holder = MainAppManager::Instance();
+        return decider && holder && decider->hasGamesFor(holder->getLevel());
+    }
+
+    void broken(const std::string& what) {
+        ++breaks_;
+        if (report_) report_("t=" + tw::toFixed(engine_.time(), 2) + " s: " + what);
+    }
+
+    tw::Engine& engine_;
+    Report report_;
+    tw::EventToken decideToken_, setupToken_, tapToken_;
+    std::string scene_;
+    bool running_ = false;
+    std::optional<double> lastEnd_;
+    std::vector<tw::Handle<tw::GameObject>> baseline_;
+    bool haveBaseline_ = false;
+    int questions_ = 0, right_ = 0, wrong_ = 0, breaks_ = 0;
+};
+
+}  // namespace tapwise::sim
