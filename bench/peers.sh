@@ -16,6 +16,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 TAPWISE=${1:-build/src/tapwise}
+# Debian puts games in /usr/games, which a root or CI shell's PATH often lacks.
+export PATH="$PATH:/usr/games"
 NEEDED=(tuxmath gcompris-qt xvfb xauth xdotool)
 
 missing=()
@@ -92,9 +94,10 @@ run_all() {
   measure gcompris-qt gcompris-qt
 }
 
-export -f tree peak_kb cpu_ticks measure run_all
+# xvfb-run is a /bin/sh script, and dash drops exported bash functions from the
+# environment: hand the functions over in the command itself.
 export TAPWISE
-results=$(xvfb-run -a -s "-screen 0 1280x800x24" bash -c run_all)
+results=$(xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$(declare -f tree peak_kb cpu_ticks measure run_all); run_all")
 
 printf '%-12s %16s %14s %14s\n' program "first window ms" "peak MB (8 s)" "idle CPU %"
 echo "$results" | while read -r n ms mb cpu; do printf '%-12s %16s %14s %14s\n' "$n" "$ms" "$mb" "$cpu"; done

@@ -11,6 +11,7 @@
 #include "engine/render/animator.hpp"
 #include "engine/render/ui.hpp"
 #include "scenes/arithmetic_templates.hpp"
+#include "scenes/bubble_templates.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
 
@@ -29,6 +30,7 @@ void buildGameScene(tw::Engine& e) {
     manager->addComponent<AnswerVars>();
     manager->addComponent<GameDecider>();
     addArithmeticGames(*manager);
+    addBubbleGames(*manager);
 
     // The question line across the top of the screen.
     auto* canvas = e.createObject("Canvas");

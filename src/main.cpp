@@ -12,11 +12,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/render/text_measure.hpp"
+#include "engine/storage/app_data.hpp"
 #include "engine/storage/prefs.hpp"
-#if __has_include("scenes/register.hpp")
 #include "scenes/register.hpp"
-#define TAPWISE_HAVE_SCENES 1
-#endif
 
 namespace {
 
@@ -32,7 +30,6 @@ int fail(const std::string& message, int code = 1) {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    auto T=[&](const char* w){ std::fprintf(stderr, "T %s %.1f\n", w, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-started).count()); };
 
     // ---- flags
     const tw::LaunchParse parsed = tw::parseLaunchOptions(argc, argv);
@@ -60,13 +57,11 @@ int main(int argc, char** argv) {
                     "build the assets with 'cmake --build' or name the folder with --datadir DIR");
     if (!tw::Resources::setRoot(dataDir))
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
-    T("data");
     if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
     if (opt.userDir) setenv("TAPWISE_USER_DIR", opt.userDir->c_str(), 1);  // later stores agree with the flag
     const auto userDir = opt.userDir ? *opt.userDir : tw::Prefs::defaultDir();
 
     // ---- engine and window
-    T("font");
     tw::Engine engine;
     engine.setTargetFrameRate(tw::SdlBackend::kDefaultFrameRate);
     if (opt.mute) engine.system<tw::AudioSystem>().setMuted(true);
@@ -79,26 +74,19 @@ int main(int argc, char** argv) {
     }
     window.fullscreen = opt.fullscreen.value_or(false);
     window.offscreen = opt.screenshot.has_value();
-    window.audio = !opt.screenshot;
+    window.audio = !opt.screenshot && !opt.mute;  // a muted run never needs the device
 
     tw::SdlBackend backend(engine);
     backend.setStartTime(started);
     tw::SdlBackend::installSignalHandlers();
     if (!backend.open(window)) return fail(backend.error());
-    T("open");
 
-#ifdef TAPWISE_HAVE_SCENES
+    tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath("tapwise"));
     tapwise::bootstrap(engine, userDir);  // preferences, scenes and templates
-#else
-    tw::Prefs::open(userDir);
-    engine.registerScene(kTitleScene, [](tw::Engine&) {});  // the scenes are not built yet: an empty screen
-#endif
-    T("boot");
     engine.loadSceneNow(kTitleScene);
-    T("scene");
 
     if (opt.screenshot) {
-        if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0))) return fail(backend.error());
+        if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0), opt.taps)) return fail(backend.error());
         return 0;
     }
     backend.run();

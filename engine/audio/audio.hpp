@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,8 +97,9 @@ struct AudioEvent {
 
 /**
  * Engine-wide audio: the output in use, the mute switch and the record of
- * starts and stops. Every start and stop is recorded, muted or not; only
- * the output is silenced by the mute switch.
+ * starts and stops. Every start and stop is recorded, muted or not (the
+ * newest kMaxEvents of them are kept); only the output is silenced by the
+ * mute switch.
  */
 class AudioSystem : public Subsystem {
 public:
@@ -114,7 +116,14 @@ public:
     /** Clip paths started, in order (all sources, or those on objects with this name). */
     [[nodiscard]] std::vector<std::string> startedClips(std::string_view sourceName = {}) const;
     void clearEvents() { events_.clear(); }
-    void record(AudioEvent e) { events_.push_back(std::move(e)); }
+    /** The record keeps at most this many events: hours of play must not grow it without end. */
+    static constexpr size_t kMaxEvents = 1024;
+    /** Appends one event; a full record first drops its older half. */
+    void record(AudioEvent e) {
+        if (events_.size() >= kMaxEvents)
+            events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kMaxEvents / 2));
+        events_.push_back(std::move(e));
+    }
     [[nodiscard]] Engine& engine() const { return engine_; }
 
     /** Sends changed volumes of playing sources to the output. */

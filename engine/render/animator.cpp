@@ -27,6 +27,8 @@ void Animator::play(std::string_view state) {
         return;
     }
     current_ = std::string(state);
+    if (history_.size() >= kMaxHistory)
+        history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(kMaxHistory / 2));
     history_.push_back(current_);
     show(*sprite);
 }

@@ -14,12 +14,15 @@ namespace tw {
  * is logged and changes nothing. A state whose sprite is missing still
  * becomes current and shows no picture. The history lists every state
  * played through play(), in order (the first state shown at creation is
- * not a play and is not listed).
+ * not a play and is not listed); it keeps the newest kMaxHistory, so a
+ * mascot that plays for hours does not grow it without end.
  */
 class Animator : public Component {
 public:
     /** State name -> sprite path (the scene fills it). */
     std::vector<std::pair<std::string, std::string>> states;
+    /** States kept in the history; a full history first drops its older half. */
+    static constexpr size_t kMaxHistory = 1024;
 
     /** Shows the state's sprite now and records the state; unknown names log "Animator has no state <name>". */
     void play(std::string_view state);

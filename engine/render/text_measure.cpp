@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,19 +20,37 @@ namespace {
 constexpr const char* kDefaultFont = "Andika";
 constexpr const char* kFallbackFont = "sans-serif";
 constexpr int kMaxPixelSize = 1000;
+/**
+ * Open fonts kept at most; the least recently used one is closed beyond it.
+ * Every (file, size) is a whole font face (some 200 kB), and fitting texts to
+ * their boxes tries many sizes, so an unbounded cache grows through hours of play.
+ */
+constexpr size_t kMaxOpenFonts = 16;
+
+/** Measurements kept; a full store is emptied, so only the texts in use come back into it. */
+constexpr size_t kMaxMeasured = 1024;
+
+struct OpenFont {
+    TTF_Font* font = nullptr;  // nullptr: the file could not be opened at this size
+    unsigned long long lastUse = 0;
+};
 
 /** Fonts opened so far and the files fontconfig picked; closed at exit. */
 struct FontState {
     std::mutex mutex;
     bool ttfTried = false, ttfReady = false;
-    std::map<std::string, std::string, std::less<>> files;   // font name -> file ("" none)
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // (file, pixel size) -> font; nullptr: failed
+    std::map<std::string, std::string, std::less<>> files;  // font name -> file ("" none)
+    std::map<std::pair<std::string, int>, OpenFont> fonts;  // (file, pixel size) -> font
+    // (font name, pixel size, text) -> size: layouts and fitting ask for the same texts every frame.
+    std::map<std::tuple<std::string, int, std::string>, Vec2, std::less<>> measured;
+    size_t openCount = 0;
+    unsigned long long uses = 0;
     bool loggedNoFont = false;
     bool fontconfigUsed = false;
 
     ~FontState() {
         for (auto& [key, f] : fonts)
-            if (f) TTF_CloseFont(f);
+            if (f.font) TTF_CloseFont(f.font);
         fonts.clear();
         if (ttfReady) TTF_Quit();
         // Gives back fontconfig's configuration, which it would otherwise keep until exit (leak checkers).
@@ -103,14 +122,30 @@ TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
     }
     if (!s.ttfReady) return nullptr;
     auto key = std::make_pair(file, pixelSize);
-    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) {
+        it->second.lastUse = ++s.uses;
+        return it->second.font;
+    }
+    if (s.openCount >= kMaxOpenFonts) {
+        auto oldest = s.fonts.end();
+        for (auto it = s.fonts.begin(); it != s.fonts.end(); ++it)
+            if (it->second.font && (oldest == s.fonts.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest != s.fonts.end()) {
+            TTF_CloseFont(oldest->second.font);
+            s.fonts.erase(oldest);
+            --s.openCount;
+        }
+    }
     TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
     if (!f) {
         bool firstFailure = std::none_of(s.fonts.begin(), s.fonts.end(),
-                                         [&](const auto& e) { return e.first.first == file && !e.second; });
+                                         [&](const auto& e) { return e.first.first == file && !e.second.font; });
         if (firstFailure) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
+    } else {
+        ++s.openCount;
     }
-    s.fonts.emplace(key, f);
+    s.fonts.emplace(key, OpenFont{f, ++s.uses});
     return f;
 }
 
@@ -120,11 +155,8 @@ size_t codepoints(std::string_view line) {
     return n;
 }
 
-}  // namespace
-
-Vec2 TextMeasure::measure(std::string_view text, int pixelSize, std::string_view font) {
-    if (pixelSize <= 0) return {0, 0};
-    pixelSize = std::min(pixelSize, kMaxPixelSize);
+/** Caller holds the mutex; pixelSize is already in range. */
+Vec2 measureNow(FontState& s, std::string_view text, int pixelSize, std::string_view font) {
     std::vector<std::string> lines;
     size_t from = 0;
     while (true) {
@@ -139,8 +171,6 @@ Vec2 TextMeasure::measure(std::string_view text, int pixelSize, std::string_view
         from = nl + 1;
     }
 
-    FontState& s = state();
-    std::lock_guard lock(s.mutex);
     TTF_Font* f = openFont(s, fileFor(s, font), pixelSize);
     const auto lineCount = static_cast<float>(lines.size());
     if (!f) {
@@ -161,6 +191,21 @@ Vec2 TextMeasure::measure(std::string_view text, int pixelSize, std::string_view
     }
     const int height = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(f);
     return {static_cast<float>(widest), static_cast<float>(height)};
+}
+
+}  // namespace
+
+Vec2 TextMeasure::measure(std::string_view text, int pixelSize, std::string_view font) {
+    if (pixelSize <= 0) return {0, 0};
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    FontState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (auto it = s.measured.find(std::make_tuple(font, pixelSize, text)); it != s.measured.end())
+        return it->second;
+    const Vec2 size = measureNow(s, text, pixelSize, font);
+    if (s.measured.size() >= kMaxMeasured) s.measured.clear();
+    s.measured.emplace(std::make_tuple(std::string(font), pixelSize, std::string(text)), size);
+    return size;
 }
 
 std::string TextMeasure::fontFile(std::string_view font) {

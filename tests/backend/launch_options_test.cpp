@@ -52,6 +52,9 @@ TEST(LaunchOptions, ValuesComeNextOrAfterAnEqualsSign) {
     EXPECT_EQ(r.options.screenshot, std::filesystem::path("out.png"));
     EXPECT_DOUBLE_EQ(*r.options.after, 2.5);
     EXPECT_EQ(parse({"--geometry=1920X1080"}).options.geometry, (tw::LaunchOptions::Size{1920, 1080}));
+    auto walk = parse({"--tap", "PlayButton", "--screenshot", "q.png", "--tap=Category4"});
+    ASSERT_TRUE(walk.ok()) << walk.error;
+    EXPECT_EQ(walk.options.taps, (std::vector<std::string>{"PlayButton", "Category4"})) << "in the order given";
     // A value that looks like a flag is still the value: folders may start with '-'.
     EXPECT_EQ(parse({"--userdir", "-odd"}).options.userDir, std::filesystem::path("-odd"));
 }
@@ -131,6 +134,8 @@ TEST(LaunchOptions, MistakesNameTheFlagAndTell) {
         {{"--screenshot"}, "--screenshot", false},
         {{"--after", "2"}, "--screenshot", false},  // --after alone does nothing: say so
         {{"--mute=yes"}, "takes no value", false},
+        {{"--tap", "PlayButton"}, "--screenshot", false},
+        {{"--screenshot", "a.png", "--tap="}, "empty", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args.front());
@@ -153,7 +158,7 @@ TEST(LaunchOptions, ArgvFormSkipsTheProgramNameAndSurvivesNulls) {
 TEST(LaunchOptions, UsageListsEveryFlag) {
     std::string u = tw::launchUsage("tapwise");
     for (std::string_view flag : {"--help", "--version", "--fullscreen", "--window", "--geometry", "--mute",
-                                  "--userdir", "--datadir", "--verbose", "--screenshot", "--after", "-h,", "-g,"})
+                                  "--userdir", "--datadir", "--verbose", "--screenshot", "--after", "--tap", "-h,", "-g,"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }
 

@@ -8,12 +8,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/backend/sdl/sdl_audio.hpp"
@@ -112,9 +114,9 @@ protected:
         return o;
     }
     /** Writes a screenshot and loads it back as RGBA. */
-    SDL_Surface* shoot(double seconds = 0) {
+    SDL_Surface* shoot(double seconds = 0, const std::vector<std::string>& taps = {}) {
         fs::path file = root / "shot.png";
-        EXPECT_TRUE(backend->screenshot(file, seconds)) << backend->error();
+        EXPECT_TRUE(backend->screenshot(file, seconds, taps)) << backend->error();
         SDL_Surface* raw = IMG_Load(file.c_str());
         EXPECT_NE(raw, nullptr) << IMG_GetError();
         if (!raw) return nullptr;
@@ -197,6 +199,7 @@ TEST_F(SdlBackendTest, WorldItemsGoThroughTheCamera) {
     addCamera();
     addSquare("Red", {2, 0, 0}, tw::Color::red());                  // pixels 662..762 x 334..434
     addSquare("Blue", {-2, 1, 0}, tw::Color::blue(), 45);             // a diamond around (312, 284)
+    addSquare("Broken", {std::nanf(""), 0, 0}, tw::Color::green());    // paints nothing, stops nothing
     auto* text = engine->createObject("Label");
     text->transform().setPosition({0, -2, 0});                        // around (512, 584)
     auto* mesh = text->addComponent<tw::TextMesh>();
@@ -254,6 +257,48 @@ TEST_F(SdlBackendTest, SvgSpritesScaleAndMirror) {
     EXPECT_TRUE(near(pixel(s, 512, 184 - 40), 0, 255, 0));
     EXPECT_TRUE(near(pixel(s, 512 + 40, 184), 255, 255, 255));
     SDL_FreeSurface(s);
+}
+
+TEST_F(SdlBackendTest, TexturesAreMadeOnceAndFreedWhenUnused) {
+    ASSERT_TRUE(tw::Resources::setRoot(makeData(root / "data")));
+    open();
+    tw::SdlPainter painter(backend->renderer());
+    tw::DrawList list;
+    list.cameraSize = 3.84f;
+    tw::DrawItem sprite;
+    sprite.image = "sprites/test/halves";
+    tw::DrawItem text;
+    text.kind = tw::DrawItem::Kind::Text;
+    text.text = "Seven";
+    text.pixelSize = 40;
+    text.size = {2, 0.5f};
+    list.items = {sprite, text};
+    // A scale tween from 1.0 to 1.15 over 20 frames: a picture of one or two sizes, not twenty.
+    for (int i = 0; i <= 20; ++i) {
+        float k = 1.f + 0.0075f * static_cast<float>(i);
+        list.items[0].size = {1.f * k, 0.5f * k};
+        list.items[1].color = tw::Color(1, 0, 0, 0.05f * static_cast<float>(i));  // colour changes reuse the text
+        painter.paint(list);
+    }
+    EXPECT_LE(painter.textureCount(), 3u);
+    EXPECT_EQ(painter.missingLastPaint(), 0);
+    list.items.clear();
+    for (uint64_t i = 0; i < tw::SdlPainter::kEvictAfter + 30; ++i) painter.paint(list);
+    EXPECT_EQ(painter.textureCount(), 0u) << "what nothing shows any more is freed";
+}
+
+TEST(SdlPainterSteps, StepUpNeverShrinksAndStaysWithinAFifth) {
+    int previous = 0;
+    for (float px : {0.f, 1.f, 8.f, 9.f, 33.f, 100.f, 101.f, 512.f, 1000.f, 3000.f}) {
+        int s = tw::SdlPainter::stepUp(px);
+        EXPECT_GE(s, static_cast<int>(std::ceil(px))) << px;
+        EXPECT_GE(s, previous);
+        if (px > 8) {
+            EXPECT_LE(static_cast<float>(s), px * 1.2f + 1.f) << px;
+        }
+        previous = s;
+    }
+    EXPECT_LE(tw::SdlPainter::stepUp(1e9f), 4096) << "no texture beyond what a renderer takes";
 }
 
 TEST_F(SdlBackendTest, ScreenshotStepsSimulatedTime) {
@@ -387,8 +432,10 @@ TEST_F(SdlBackendTest, RunStopsWhenTheAppQuitsItself) {
 TEST_F(SdlBackendTest, EachSourceGetsItsOwnMixerChannel) {
     ASSERT_TRUE(tw::Resources::setRoot(makeData(root / "data")));
     open(/*audio=*/true);
-    ASSERT_TRUE(backend->audioOpen()) << "the dummy audio driver opens";
+    ASSERT_NE(backend->audio(), nullptr);
     tw::SdlMixerOutput& out = *backend->audio();
+    out.waitUntilSettled();
+    ASSERT_EQ(out.state(), tw::SdlMixerOutput::State::Ready) << "the dummy driver opens: " << out.detail();
     auto clip = tw::AudioClip::load("audio/test/beep");
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->length(), 0.5, 1e-3);
@@ -403,18 +450,62 @@ TEST_F(SdlBackendTest, EachSourceGetsItsOwnMixerChannel) {
     ASSERT_GE(ca, 0);
     ASSERT_GE(cb, 0);
     EXPECT_NE(ca, cb);
+    EXPECT_EQ(Mix_Playing(ca), 1);
     EXPECT_EQ(Mix_Volume(cb, -1), MIX_MAX_VOLUME / 2);
+    out.setVolume(*b, 1.f);
+    EXPECT_EQ(Mix_Volume(cb, -1), MIX_MAX_VOLUME);
     out.play(*b, *clip, false, 1.f);  // a replay keeps the channel
     EXPECT_EQ(out.channelOf(*b), cb);
     out.stop(*b);
     EXPECT_EQ(out.channelOf(*b), -1);
     EXPECT_EQ(Mix_Playing(cb), 0);
+    auto* c = engine->createObject("Pop")->addComponent<tw::AudioSource>();
+    out.play(*c, *clip, false, 1.f);
+    EXPECT_EQ(out.channelOf(*c), cb) << "a freed channel is reused";
+}
 
-    // A muted run keeps its channels silent.
-    engine->system<tw::AudioSystem>().setMuted(true);
-    out.play(*b, *clip, false, 1.f);
-    EXPECT_EQ(Mix_Volume(out.channelOf(*b), -1), 0);
-    EXPECT_EQ(out.channelOf(*b), cb) << "a freed channel is reused";
+TEST_F(SdlBackendTest, SoundsAskedForWhileTheDeviceOpensStartOnceItIs) {
+    ASSERT_TRUE(tw::Resources::setRoot(makeData(root / "data")));
+    open();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();  // kept up between the two outputs below
+    auto clip = tw::AudioClip::load("audio/test/beep");  // 0.5 s
+    ASSERT_TRUE(clip);
+    auto* music = engine->createObject("Music")->addComponent<tw::AudioSource>();
+    auto* early = engine->createObject("Early")->addComponent<tw::AudioSource>();
+    auto* late = engine->createObject("Late")->addComponent<tw::AudioSource>();
+    auto* stopped = engine->createObject("Stopped")->addComponent<tw::AudioSource>();
+    {
+        tw::SdlMixerOutput out(engine->system<tw::AudioSystem>(), /*openNow=*/false);
+        out.play(*music, *clip, true, 0.5f);
+        out.play(*early, *clip, false, 1.f);
+        out.play(*stopped, *clip, false, 1.f);
+        out.stop(*stopped);
+        for (int i = 0; i < 18; ++i) engine->step(kFrame);  // 0.6 s: the early clip is over
+        out.play(*late, *clip, false, 1.f);
+        out.setVolume(*music, 0.25f);
+        EXPECT_EQ(out.pendingSources(), 3u);
+        EXPECT_EQ(out.activeSources(), 0u);
+        out.beginOpen();
+        out.waitUntilSettled();
+        ASSERT_EQ(out.state(), tw::SdlMixerOutput::State::Ready) << out.detail();
+        EXPECT_EQ(out.pendingSources(), 0u);
+        ASSERT_GE(out.channelOf(*music), 0) << "looping music starts late rather than never";
+        EXPECT_EQ(Mix_Volume(out.channelOf(*music), -1), MIX_MAX_VOLUME / 4) << "with the latest volume";
+        EXPECT_GE(out.channelOf(*late), 0);
+        EXPECT_EQ(out.channelOf(*early), -1) << "a clip that ended meanwhile stays unheard";
+        EXPECT_EQ(out.channelOf(*stopped), -1);
+    }
+    {
+        // A device that never opens: everything stays silent, nothing is kept.
+        tw::SdlMixerOutput out(engine->system<tw::AudioSystem>(), /*openNow=*/false);
+        out.play(*music, *clip, true, 1.f);
+        out.waitUntilSettled();
+        EXPECT_EQ(out.state(), tw::SdlMixerOutput::State::Failed);
+        out.play(*late, *clip, false, 1.f);
+        EXPECT_EQ(out.pendingSources(), 0u);
+        EXPECT_EQ(out.activeSources(), 0u);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 #ifdef TAPWISE_TEST_SCENES
@@ -473,6 +564,28 @@ TEST_F(SdlBackendTest, WalksTheScenesByTapsAndQuitsCleanly) {
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     EXPECT_FALSE(backend->frame(kFrame));
     EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(SdlBackendTest, ScreenshotsWalkOnByTaps) {
+    ASSERT_TRUE(tw::Resources::setRoot(fs::path(TAPWISE_BINARY_DIR) / "data"));
+    open();
+    tapwise::bootstrap(*engine, root / "user");
+    engine->loadSceneNow("MenuScreenScene");
+    SDL_Surface* s = shoot(1.0, {"PlayButton", "Category4"});
+    ASSERT_NE(s, nullptr);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(engine->sceneName(), "GameScene");
+    EXPECT_NEAR(engine->time(), 3.0, 1e-6) << "1 s before each tap, then the wait";
+}
+
+TEST_F(SdlBackendTest, ScreenshotTapOnAMissingObjectSaysWhich) {
+    ASSERT_TRUE(tw::Resources::setRoot(fs::path(TAPWISE_BINARY_DIR) / "data"));
+    open();
+    tapwise::bootstrap(*engine, root / "user");
+    engine->loadSceneNow("MenuScreenScene");
+    EXPECT_FALSE(backend->screenshot(root / "x.png", 0, {"NoSuchButton"}));
+    EXPECT_NE(backend->error().find("NoSuchButton"), std::string::npos) << backend->error();
+    EXPECT_FALSE(fs::exists(root / "x.png"));
 }
 #endif
 

@@ -2,13 +2,16 @@
 //
 //   tapwise-sim --scene GameScene --category N --seconds S --player none|random|right
 //               [--seed K] [--log] [--datadir DIR]
+//   tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]
 //
 // Prints the debug log (with --log) and ends with one summary line:
 //   questions=N right=N wrong=N questionover=F alive=N peak_alive=N
-// Exit status: 0 clean, 1 an invariant of the question loop broke, 2 bad flags.
+// Exit status: 0 clean, 1 an invariant of the question loop broke (with --soak: a run
+// broke one or grew), 2 bad flags.
 #include <iostream>
 
 #include "tools/sim/simulator.hpp"
+#include "tools/sim/soak.hpp"
 
 namespace {
 constexpr const char* kUsage =
@@ -20,7 +23,11 @@ constexpr const char* kUsage =
     "  --player    who taps answers: none (default), random, or right (always the right one)\n"
     "  --seed      the clock's start in 100 ns ticks; the same seed replays the same run\n"
     "  --log       print the debug log\n"
-    "  --datadir   the data folder (default: found next to the program)\n";
+    "  --datadir   the data folder (default: found next to the program)\n"
+    "       tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]\n"
+    "  --soak      every category with all its games (and play-all once all have them), M simulated\n"
+    "              minutes each (default 60) with the right and the random player; fails on a broken\n"
+    "              invariant or when objects or memory grow\n";
 }
 
 int main(int argc, char** argv) {
@@ -31,6 +38,12 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--soak") {
+            const int status = tapwise::sim::soakMain(argc, argv, std::cout, std::cerr);
+            if (status == 2) std::cerr << kUsage;
+            return status;
+        }
     std::string error;
     auto options = tapwise::sim::parseArgs(argc, argv, error);
     if (!options) {

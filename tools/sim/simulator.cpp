@@ -19,6 +19,7 @@
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "games/arithmetic/math_level.hpp"
+#include "games/bubbles/number_score.hpp"
 #include "scenes/register.hpp"
 #include "tools/sim/loop_watch.hpp"
 
@@ -72,6 +73,34 @@ void tapMenuButton(tw::Engine& e, std::mt19937& rng) {
     e.system<tw::PointerSystem>().tapObject(buttons[pick(rng)]);
 }
 
+/**
+ * A bubble game's score pop-up in category 2 waits for its Play Again button
+ * (a NumberScore that names its game, on an object with a live collider):
+ * any player presses it once nothing else is left to tap. Returns whether it did.
+ */
+bool tapPlayAgain(tw::Engine& e) {
+    for (auto* s : e.findObjectsOfType<NumberScore>()) {
+        const auto& obj = s->gameObject();
+        if (s->currentGame.empty() || obj.destroyed()) continue;
+        for (auto* c : obj.getComponents<tw::Collider2D>())
+            if (c->enabled()) {
+                e.system<tw::PointerSystem>().tapObject(&s->gameObject());
+                return true;
+            }
+    }
+    return false;
+}
+
+/**
+ * Whether a tap at the object's centre reaches the object itself and not
+ * something lying over it (bubbles and decoys drift across one another; a
+ * bubble still growing from nothing has no area to hit yet).
+ */
+bool onTop(tw::Engine& e, const tw::GameObject& obj) {
+    auto& pointer = e.system<tw::PointerSystem>();
+    return pointer.pick(tw::PointerSystem::screenCenterOf(obj)) == &obj;
+}
+
 
 /** Taps one answer object: any live one (random) or one whose answerNumber is the answer slot's (right). */
 void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
@@ -85,11 +114,11 @@ void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
     }
     for (auto* t : e.findObjectsOfType<NewTouch>()) {
         if (!tappable(*t)) continue;
-        if (player == Player::Right && t->answerNumber != correct) continue;
+        if (player == Player::Right && (t->answerNumber != correct || !onTop(e, t->gameObject()))) continue;
         candidates.push_back(t);
     }
     if (candidates.empty()) {
-        tapMenuButton(e, rng);
+        if (!tapPlayAgain(e)) tapMenuButton(e, rng);
         return;
     }
     std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);

@@ -8,7 +8,7 @@ namespace tw {
 namespace {
 
 /** A flag that takes a value: how the value is checked and where it goes. */
-enum class Valued { Geometry, UserDir, DataDir, Screenshot, After };
+enum class Valued { Geometry, UserDir, DataDir, Screenshot, After, Tap };
 
 struct FlagSpec {
     std::string_view shortName;  // may be empty
@@ -88,6 +88,7 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
         else if (name == "--datadir") kind = Valued::DataDir;
         else if (name == "--screenshot") kind = Valued::Screenshot;
         else if (name == "--after") kind = Valued::After;
+        else if (name == "--tap") kind = Valued::Tap;
         if (!kind) {
             if (arg.starts_with("-")) return fail("unknown option " + quoted(arg), true);
             return fail("unexpected argument " + quoted(arg), true);
@@ -100,7 +101,7 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
             value = args[++i];
         } else {
             static constexpr std::string_view kWhat[] = {"a size WxH, e.g. 1024x768", "a folder", "a folder",
-                                                         "a PNG file name", "a number of seconds"};
+                                                         "a PNG file name", "a number of seconds", "an object name"};
             return fail(std::string(name) + " needs a value: " + std::string(kWhat[static_cast<int>(*kind)]));
         }
 
@@ -130,9 +131,16 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
                 o.after = seconds;
                 break;
             }
+            case Valued::Tap:
+                if (value.empty()) return fail(std::string(name) + ": the object name is empty");
+                o.taps.emplace_back(value);
+                break;
         }
     }
-    if (o.after && !o.screenshot && !o.help && !o.version) return fail("--after only goes with --screenshot FILE");
+    if (!o.screenshot && !o.help && !o.version) {
+        if (o.after) return fail("--after only goes with --screenshot FILE");
+        if (!o.taps.empty()) return fail("--tap only goes with --screenshot FILE");
+    }
     return out;
 }
 
@@ -157,7 +165,9 @@ std::string launchUsage(std::string_view program) {
            "      --datadir DIR       load the app's pictures and sounds from DIR\n"
            "      --verbose           print the debug log to stderr\n"
            "      --screenshot FILE   draw offscreen (no display needed), write a PNG, exit\n"
-           "      --after SECONDS     with --screenshot: run this long first (default 0)\n";
+           "      --after SECONDS     with --screenshot: run this long first (default 0)\n"
+           "      --tap NAME          with --screenshot: tap the object NAME first, then wait 1 s;\n"
+           "                          repeat to walk on (e.g. --tap PlayButton --tap Category4)\n";
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -32,6 +33,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> screenshot;
     /** --after SECONDS: simulated time before the screenshot (0 when absent). */
     std::optional<double> after;
+    /** --tap NAME (repeatable, with --screenshot): objects tapped first, in order, 1 s apart. */
+    std::vector<std::string> taps;
 };
 
 /** The outcome of parsing: the options, or an error naming the flag and the reason. */

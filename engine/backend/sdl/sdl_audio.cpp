@@ -9,8 +9,29 @@
 
 namespace tw {
 
-SdlMixerOutput::SdlMixerOutput(const AudioSystem& system) : system_(system) {
-    opener_ = std::thread([this] { openDevice(); });
+SdlMixerOutput::SdlMixerOutput(const AudioSystem& system, bool openNow) : system_(system) {
+    if (openNow) beginOpen();
+}
+
+void SdlMixerOutput::beginOpen() {
+    if (began_) return;
+    began_ = true;
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlMixerOutput*>(self)->openDevice();
+            return 0;
+        },
+        "tapwise-audio", this);
+    if (!opener_) {
+        detail_ = std::string("no audio: ") + SDL_GetError();
+        state_.store(State::Failed, std::memory_order_release);
+    }
+}
+
+void SdlMixerOutput::joinOpener() {
+    if (!opener_) return;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
 }
 
 void SdlMixerOutput::openDevice() {
@@ -42,13 +63,17 @@ SdlMixerOutput::~SdlMixerOutput() {
 }
 
 void SdlMixerOutput::waitUntilSettled() {
-    if (opener_.joinable()) opener_.join();
+    if (!began_) {
+        detail_ = "never opened";
+        state_.store(State::Failed, std::memory_order_release);
+    }
+    joinOpener();
     poll();
 }
 
 bool SdlMixerOutput::poll() {
     if (settled_ || state() == State::Opening) return false;
-    if (opener_.joinable()) opener_.join();
+    joinOpener();
     settled_ = true;
     settle();
     return true;
@@ -131,12 +156,7 @@ void SdlMixerOutput::startNow(const AudioSource& src, const AudioClip& clip, boo
 
 void SdlMixerOutput::play(const AudioSource& src, const AudioClip& clip, bool loop, float volume) {
     switch (state()) {
-        case State::Opening:
-            if (!settled_) {
-                pending_[&src] = Pending{clip, loop, volume, system_.engine().time()};
-                return;
-            }
-            [[fallthrough]];
+        case State::Opening: pending_[&src] = Pending{clip, loop, volume, system_.engine().time()}; return;
         case State::Ready:
             poll();  // start what waited first, so this newer play wins on a shared source
             startNow(src, clip, loop, volume);

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio.hpp"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace tw {
 
@@ -33,8 +33,11 @@ class SdlMixerOutput : public AudioOutput {
 public:
     enum class State { Opening, Ready, Failed };
 
-    /** Starts opening the device; call only after SDL_Init on the main thread. */
-    explicit SdlMixerOutput(const AudioSystem& system);
+    /**
+     * Starts opening the device (unless openNow is false: then beginOpen()
+     * does). Make it after SDL_Init and the window, on the main thread.
+     */
+    explicit SdlMixerOutput(const AudioSystem& system, bool openNow = true);
     ~SdlMixerOutput() override;
     SdlMixerOutput(const SdlMixerOutput&) = delete;
     SdlMixerOutput& operator=(const SdlMixerOutput&) = delete;
@@ -49,7 +52,9 @@ public:
      * failed), so the caller can report it once.
      */
     bool poll();
-    /** Blocks until the device is open or has failed (tests, shutdown). */
+    /** Starts opening the device when the constructor was told to wait; once only. */
+    void beginOpen();
+    /** Blocks until the device is open or has failed (tests, shutdown); a device never asked for counts as failed. */
     void waitUntilSettled();
     [[nodiscard]] State state() const { return state_.load(std::memory_order_acquire); }
     /** Why the device did not open (valid once Failed), or the driver's name once Ready. */
@@ -81,6 +86,7 @@ private:
         double startedAt = 0;  // engine time of the play
     };
     void openDevice();  // helper thread
+    void joinOpener();
     void settle();
     void startNow(const AudioSource& src, const AudioClip& clip, bool loop, float volume);
     Mix_Chunk* chunkFor(const AudioClip& clip);
@@ -88,8 +94,9 @@ private:
     [[nodiscard]] int mixVolume(float volume) const;
 
     const AudioSystem& system_;
-    std::thread opener_;
+    SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL frees its per-thread data when it ends
     std::atomic<State> state_{State::Opening};
+    bool began_ = false;
     bool settled_ = false;  // main thread: poll() has seen the outcome
     std::string detail_;    // written by the opener before state_ changes
     std::unordered_map<const AudioSource*, Pending> pending_;

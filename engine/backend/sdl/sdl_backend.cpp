@@ -17,10 +17,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/ui.hpp"
-#if __has_include("engine/render/ui_system.hpp")
 #include "engine/render/ui_system.hpp"
-#define TAPWISE_HAVE_UI_SYSTEM 1
-#endif
 
 namespace tw {
 namespace {
@@ -94,6 +91,17 @@ bool SdlBackend::open(const WindowSettings& s) {
         return false;
     }
     sdlStarted_ = true;
+    if (!offscreen_) {
+        // SDL falls back to a driver without a screen when it finds no display; a window there helps nobody.
+        const char* chosen = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        bool headless = chosen && (std::strcmp(chosen, "offscreen") == 0 || std::strcmp(chosen, "dummy") == 0 ||
+                                   std::strcmp(chosen, "evdev") == 0);
+        if (headless && !(asked && *asked)) {
+            error_ = "no display found (is DISPLAY or WAYLAND_DISPLAY set?); --screenshot FILE draws without one";
+            return false;
+        }
+    }
     if (TTF_Init() != 0) {
         error_ = std::string("could not start SDL_ttf: ") + TTF_GetError();
         return false;
@@ -116,6 +124,12 @@ bool SdlBackend::open(const WindowSettings& s) {
         error_ = std::string("could not make a renderer: ") + SDL_GetError();
         return false;
     }
+    if (s.audio) {
+        // Opens on its own thread while the first frame is made (see SdlMixerOutput).
+        auto out = std::make_unique<SdlMixerOutput>(engine_.system<AudioSystem>());
+        audio_ = out.get();
+        engine_.system<AudioSystem>().setOutput(std::move(out));
+    }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         log(std::string("Video: ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
@@ -126,17 +140,6 @@ bool SdlBackend::open(const WindowSettings& s) {
     updateScreenSize();
     engine_.system<RenderSystem>();  // the draw list is built from the first frame on
 
-    if (s.audio) {
-        std::string why;
-        auto out = SdlMixerOutput::open(engine_.system<AudioSystem>(), &why);
-        if (out) {
-            audio_ = out.get();
-            engine_.system<AudioSystem>().setOutput(std::move(out));
-            log(std::string("Audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
-        } else {
-            log("Audio: none (" + why + "); sounds are timed but not heard");
-        }
-    }
     return true;
 }
 
@@ -249,7 +252,6 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
             lastY_ = ev.tfinger.y * static_cast<float>(outH_);
             pointer.release({lastX_, lastY_});
             break;
-#ifdef TAPWISE_HAVE_UI_SYSTEM
         case SDL_TEXTINPUT:
             if (UISystem* ui = engine_.findSystem<UISystem>())
                 if (UIInputField* field = ui->focusedField()) field->type(ev.text.text);
@@ -263,7 +265,6 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
                 }
             }
             break;
-#endif
         default: break;
     }
 }
@@ -276,14 +277,20 @@ void SdlBackend::updatePause() {
 }
 
 void SdlBackend::updateTextInput() {
-#ifdef TAPWISE_HAVE_UI_SYSTEM
     UISystem* ui = engine_.findSystem<UISystem>();
     bool want = ui && ui->focusedField() != nullptr;
     if (want == textInput_) return;
     textInput_ = want;
     if (want) SDL_StartTextInput();
     else SDL_StopTextInput();
-#endif
+}
+
+void SdlBackend::pollAudio() {
+    if (!audio_ || !audio_->poll()) return;
+    if (audio_->state() == SdlMixerOutput::State::Ready)
+        log("Audio: " + audio_->detail());
+    else
+        log("Audio: none (" + audio_->detail() + "); sounds are timed but not heard");
 }
 
 void SdlBackend::pollEvents() {
@@ -300,6 +307,7 @@ void SdlBackend::finishQuit() {
     if (quitDone_) return;
     quitDone_ = true;
     releasePointer();
+    log("Quitting after " + std::to_string(engine_.frameCount()) + " frames, " + std::to_string(paints_) + " painted");
     // A quit the app asked for itself has run its callbacks already.
     if (!engine_.quitRequested()) engine_.quit();
 }
@@ -334,6 +342,7 @@ bool SdlBackend::frame(double dt) {
         return false;
     }
     engine_.step(std::clamp(dt, 0.0, kMaxDelta));
+    pollAudio();
     if (engine_.quitRequested()) {
         finishQuit();
         return false;
@@ -380,15 +389,31 @@ void SdlBackend::run() {
     finishQuit();
 }
 
-bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds) {
+bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds, const std::vector<std::string>& taps) {
     if (!renderer_) {
         error_ = "no renderer";
         return false;
     }
     constexpr double kFrame = 1.0 / 30.0;
-    long frames = seconds > 0 ? static_cast<long>(std::ceil(seconds / kFrame - 1e-6)) : 0;
-    if (frames == 0) engine_.step(0);
-    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.step(kFrame);
+    auto simulate = [&](double span) {
+        long frames = span > 0 ? static_cast<long>(std::ceil(span / kFrame - 1e-6)) : 0;
+        if (frames == 0) engine_.step(0);
+        for (long i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.step(kFrame);
+    };
+    for (const std::string& name : taps) {
+        simulate(kTapPause);
+        GameObject* target = engine_.find(name);
+        if (!target) {
+            error_ = "no object named \"" + name + "\" to tap in " + engine_.sceneName();
+            finishQuit();
+            return false;
+        }
+        if (target->getComponent<RectTransform>())
+            engine_.system<UISystem>().tap(target);
+        else
+            engine_.system<PointerSystem>().tapObject(target);
+    }
+    simulate(seconds);
 
     painter_->paint(engine_.system<RenderSystem>().rebuild());
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
@@ -402,6 +427,14 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds) {
     present();
     finishQuit();
     return ok;
+}
+
+std::filesystem::path SdlBackend::prefPath(const char* app) {
+    char* p = SDL_GetPrefPath("", app);
+    if (!p) return {};
+    std::filesystem::path out(p);
+    SDL_free(p);
+    return out;
 }
 
 }  // namespace tw

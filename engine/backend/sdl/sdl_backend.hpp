@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 
@@ -71,18 +72,22 @@ public:
     bool paintIfNeeded();
 
     /**
-     * Steps the engine `seconds` of simulated time at 30 frames a second,
-     * paints the frame and writes it as a PNG. False (error() set) when the
-     * file cannot be written.
+     * Taps the named objects in order, each after kTapPause of simulated
+     * time (an interface object through the canvas, a world object through
+     * its collider), then steps `seconds` more, all at 30 frames a second;
+     * paints that frame and writes it as a PNG, then quits. False (error()
+     * set) when an object is missing or the file cannot be written.
      */
-    bool screenshot(const std::filesystem::path& file, double seconds);
+    bool screenshot(const std::filesystem::path& file, double seconds, const std::vector<std::string>& taps = {});
+    /** Simulated time before each tap of a screenshot: the screen before it has settled. */
+    static constexpr double kTapPause = 1.0;
 
     /** Asks the loop to end as a window close would; the quit callbacks run once. */
     void requestQuit() { quitAsked_ = true; }
     [[nodiscard]] bool quitting() const { return quitAsked_ || engine_.quitRequested(); }
     /** Whether the app is paused (no focus, minimised or in the background). */
     [[nodiscard]] bool paused() const { return paused_; }
-    [[nodiscard]] bool audioOpen() const { return audio_ != nullptr; }
+    /** The sound output (nullptr when sound was not asked for); its device may still be opening. */
     [[nodiscard]] SdlMixerOutput* audio() const { return audio_; }
     [[nodiscard]] SdlPainter* painter() const { return painter_.get(); }
     [[nodiscard]] SDL_Window* window() const { return window_; }
@@ -96,11 +101,14 @@ public:
 
     /** Catches SIGINT and SIGTERM so they end the loop like a window close. */
     static void installSignalHandlers();
+    /** SDL's per-user data folder for the app (created when missing); empty when SDL cannot tell. */
+    [[nodiscard]] static std::filesystem::path prefPath(const char* app);
     /** Whether a caught signal is waiting (cleared when the loop handles it). */
     [[nodiscard]] static bool signalPending();
 
 private:
     void pollEvents();
+    void pollAudio();
     void waitUntil(std::chrono::steady_clock::time_point deadline);
     void finishQuit();
     void updateScreenSize();

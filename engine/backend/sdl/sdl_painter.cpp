@@ -88,6 +88,9 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
     }
     w = item.size.x * scale;
     h = item.size.y * scale;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h) ||
+        !std::isfinite(item.rotation))
+        return;  // a broken transform paints nothing rather than garbage
     const double angle = -static_cast<double>(item.rotation);  // ours counter-clockwise, SDL's clockwise
 
     SDL_Texture* tex = nullptr;

@@ -4,6 +4,7 @@
 // survives other categories' questions, and a menu starts one question only.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "tests/games/arithmetic/arithmetic_world.hpp"
@@ -183,6 +184,40 @@ TEST(EquationLadder, CountIsSharedByTheFourGamesAndSurvivesOtherCategoriesQuesti
     for (auto* m : w.menuButtons()) EXPECT_EQ(m->currentGame, "mathMinusGame");
     EXPECT_EQ(w.game<tapwise::MathMinusGame>().levelmenuGroup->name, "menu group");
     EXPECT_EQ(w.game<tapwise::MathAddGame>().levelmenuGroup.get(), nullptr);
+}
+
+// Play-all mode with the real loop: questions of every category come in any order (the categories
+// without games yet are drawn again by hand), and the count keeps going over the others' questions.
+TEST(EquationLadder, PlayAllKeepsTheCountAcrossOtherCategoriesQuestions) {
+    World w(0);
+    const std::set<std::string> equations{"MathAddGame", "MathMinusGame", "MathAddMissingGame",
+                                          "MathMiniusMissingGame"};
+    int equationAnswers = 0, others = 0, menus = 0;
+    for (int step = 0; step < 400 && menus < 3; ++step) {
+        const size_t before = w.setups.size();
+        w.run->advance(0.15);
+        if (w.setups.size() == before) {
+            w.decider().decideWhichGame();  // a category whose games are not built yet: draw again
+            continue;
+        }
+        const bool equation = equations.count(w.setups.back()) > 0;
+        w.tap(w.rightButton());
+        w.run->advance(3.05);
+        if (!equation) {
+            ++others;
+            continue;
+        }
+        ++equationAnswers;
+        EXPECT_EQ(w.ladder().correctAnswer, equationAnswers % 5);
+        const bool menu = !w.menuButtons().empty();
+        EXPECT_EQ(menu, equationAnswers % 5 == 0) << "after " << equationAnswers << " equation answers";
+        if (menu) {
+            ++menus;
+            w.tap(&w.menuButton("playagain")->gameObject());
+        }
+    }
+    EXPECT_EQ(menus, 3);
+    EXPECT_GT(others, 0) << "multiplication and place value came in between";
 }
 
 TEST(EquationLadder, WrongTapsCountNothing) {

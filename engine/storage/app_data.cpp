@@ -1,0 +1,98 @@
+#include "engine/storage/app_data.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/log.hpp"
+
+namespace tw {
+namespace fs = std::filesystem;
+
+namespace {
+fs::path& current() {
+    static fs::path dir;
+    return dir;
+}
+
+bool safeName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char ch : name)
+        if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+bool writeAll(const fs::path& file, const char* data, size_t size) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(data, static_cast<std::streamsize>(size));
+        if (!out) return false;
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+}  // namespace
+
+void AppData::setFolder(const fs::path& dir) { current() = dir; }
+fs::path AppData::folder() { return current(); }
+
+std::optional<fs::path> AppData::pathOf(std::string_view name) {
+    if (!safeName(name)) {
+        log("App data name refused: " + std::string(name));
+        return std::nullopt;
+    }
+    if (current().empty()) return std::nullopt;
+    return current() / std::string(name);
+}
+
+bool AppData::exists(std::string_view name) {
+    auto p = pathOf(name);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+std::optional<std::string> AppData::readText(std::string_view name) {
+    auto p = pathOf(name);
+    if (!p) return std::nullopt;
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::vector<unsigned char>> AppData::readBytes(std::string_view name) {
+    auto p = pathOf(name);
+    if (!p) return std::nullopt;
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool AppData::writeText(std::string_view name, std::string_view text) {
+    auto p = pathOf(name);
+    if (!p) return false;
+    if (writeAll(*p, text.data(), text.size())) return true;
+    log("App data file could not be written: " + p->string());
+    return false;
+}
+
+bool AppData::writeBytes(std::string_view name, const std::vector<unsigned char>& bytes) {
+    auto p = pathOf(name);
+    if (!p) return false;
+    if (writeAll(*p, reinterpret_cast<const char*>(bytes.data()), bytes.size())) return true;
+    log("App data file could not be written: " + p->string());
+    return false;
+}
+
+bool AppData::remove(std::string_view name) {
+    auto p = pathOf(name);
+    std::error_code ec;
+    return p && fs::remove(*p, ec);
+}
+
+}  // namespace tw

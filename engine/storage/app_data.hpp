@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+/**
+ * The app's own data folder (cached downloads, record files). The window
+ * sets it to SDL's per-user folder for "tapwise"; tests and --userdir point
+ * it elsewhere. Names are plain file names inside the folder: anything with
+ * a separator, "..", or a control character is refused.
+ */
+class AppData {
+public:
+    static void setFolder(const std::filesystem::path& dir);
+    [[nodiscard]] static std::filesystem::path folder();
+
+    [[nodiscard]] static bool exists(std::string_view name);
+    [[nodiscard]] static std::optional<std::string> readText(std::string_view name);
+    [[nodiscard]] static std::optional<std::vector<unsigned char>> readBytes(std::string_view name);
+    /** Whole-file writes through a temporary file and a rename; false (and a log line) on failure. */
+    static bool writeText(std::string_view name, std::string_view text);
+    static bool writeBytes(std::string_view name, const std::vector<unsigned char>& bytes);
+    static bool remove(std::string_view name);
+
+    /** The full path of a file in the folder, or nullopt for an unsafe name or no folder. */
+    [[nodiscard]] static std::optional<std::filesystem::path> pathOf(std::string_view name);
+};
+
+}  // namespace tw

@@ -1,0 +1,7 @@
+#include "games/bubbles/less_number_game.hpp"
+
+namespace tapwise {
+
+LessNumberGame::LessNumberGame() : BubbleGame(kLessNumberGameVariant) {}
+
+}  // namespace tapwise

@@ -1,0 +1,7 @@
+#include "games/bubbles/negative_number_game.hpp"
+
+namespace tapwise {
+
+NegativeNumberGame::NegativeNumberGame() : BubbleGame(kNegativeNumberGameVariant) {}
+
+}  // namespace tapwise

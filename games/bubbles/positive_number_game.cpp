@@ -1,0 +1,7 @@
+#include "games/bubbles/positive_number_game.hpp"
+
+namespace tapwise {
+
+PositiveNumberGame::PositiveNumberGame() : BubbleGame(kPositiveNumberGameVariant) {}
+
+}  // namespace tapwise
