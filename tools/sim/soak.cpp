@@ -203,7 +203,10 @@ int runSoak(const SoakOptions& options, const char* argv0, std::ostream& out, st
     out << "soak: " << tw::toFixed(options.minutes, 1) << " simulated min per run, warm-up "
         << tw::toFixed(limits.warmup, 0) << " s, seed " << options.seed << "; categories:";
     for (int c : categories) out << ' ' << c;
-    out << (categories.empty() ? " none" : "") << "; resident memory "
+    out << (categories.empty() ? " none" : "");
+    if (std::find(categories.begin(), categories.end(), 0) == categories.end())
+        out << " (play-all waits until every category has its games)";
+    out << "; resident memory "
         << (limits.checkRss ? "checked" : "reported only (sanitizer build; live heap checked)") << std::endl;
 
     int passed = 0, failed = 0;
