@@ -7,27 +7,15 @@
 
 #include <memory>
 
-#include "app/answer_vars.hpp"
-#include "app/audio_fx.hpp"
-#include "app/game_decider.hpp"
-#include "app/main_app_manager.hpp"
 #include "app/particle_manager.hpp"
-#include "app/question_answer_audio.hpp"
-#include "app/question_manager.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/backend/headless/runner.hpp"
-#include "engine/core/clock.hpp"
-#include "engine/core/resources.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "engine/render/animator.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/ui.hpp"
 #include "games/bubbles/bubble_game.hpp"
 #include "games/bubbles/even_number_game.hpp"
 #include "scenes/bubble_templates.hpp"
 #include "scenes/register.hpp"
-#include "scenes/scene_kit.hpp"
+#include "tests/support/game_world.hpp"
 
 namespace {
 
@@ -48,34 +36,15 @@ struct BusyRound {
         e.dispatcher().setRecording(false);
         e.system<tw::RenderSystem>();  // the frame builds its draw list, as the window's does
         tapwise::registerTemplates(e);
-        e.registerScene("Bubbles", [](tw::Engine& en) {
-            tapwise::scenekit::addCamera(en);
-            en.createObject("MainAppManager")->addComponent<tapwise::MainAppManager>();
-            en.createObject("gameboard");
-            auto* manager = en.createObject("GameManager");
-            manager->addComponent<tapwise::AnswerVars>();
-            manager->addComponent<tapwise::GameDecider>();
-            tapwise::addBubbleGames(*manager);
-            auto* question = en.createObject("QuestionText");
-            question->addComponent<tw::UIText>();
-            question->addComponent<tapwise::QuestionManager>();
-            auto* voice = en.createObject("QuestionAudio");
-            voice->addComponent<tw::AudioSource>();
-            voice->addComponent<tapwise::QuestionAnswerAudio>();
-            auto* fx = en.createObject("AudioFx");
-            fx->addComponent<tw::AudioSource>();
-            fx->addComponent<tapwise::AudioFx>();
-            auto* mascot = en.createObject("CharacterAvatarUI");
-            mascot->addComponent<tw::SpriteRenderer>();
-            mascot->addComponent<tw::Animator>()->states = {{"Idle", "sprites/mascot/idle"}};
-        });
+        gametest::GameSceneParts parts;
+        parts.onManager = [](tw::GameObject& manager) { tapwise::addBubbleGames(manager); };
+        parts.mascotStates = {{"Idle", "sprites/mascot/idle"}};
+        e.registerScene("Bubbles", [parts](tw::Engine& en) { gametest::addGameScene(en, parts); });
         run->load("Bubbles");
         tapwise::MainAppManager::Instance()->setLevel(kNoCategory);
         run->frames(1);
         game = run->find("GameManager")->getComponent<tapwise::EvenNumberGame>();
-        tw::Clock::pinSeed(2024);
-        game->SetupQuestion();
-        tw::Clock::pinSeed(std::nullopt);
+        gametest::setUpPinned(*game, 2024);
         while (game->numBobbles < kBusyFrom) run->frames(1);
         run->logs().clear();
     }

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/collider.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/text_mesh.hpp"
 #include "games/arithmetic/digital_values.hpp"
 #include "games/arithmetic/equation_game.hpp"
 #include "games/arithmetic/math_add_game.hpp"
@@ -15,6 +12,7 @@
 #include "games/arithmetic/math_minius_missing_game.hpp"
 #include "games/arithmetic/math_minus_game.hpp"
 #include "games/arithmetic/multiply_game.hpp"
+#include "scenes/template_kit.hpp"
 
 namespace tapwise {
 
@@ -24,30 +22,18 @@ tw::SpritePtr sprite(const char* name) {
     return tw::Sprite::load(std::string("sprites/arithmetic/") + name);
 }
 
-tw::SpriteRenderer* addSprite(tw::GameObject& o, const char* name, int order) {
-    auto* r = o.addComponent<tw::SpriteRenderer>();
-    r->sprite = sprite(name);
-    r->sortingOrder = order;
-    return r;
-}
+using templatekit::addChildText;
+using templatekit::addText;
 
-tw::TextMesh* addText(tw::GameObject& o, float fontSize, tw::Color color, int order) {
-    auto* t = o.addComponent<tw::TextMesh>();
-    t->fontSize = fontSize;
-    t->color = color;
-    t->sortingOrder = order;
-    return t;
+tw::SpriteRenderer* addSprite(tw::GameObject& o, const char* name, int order) {
+    return templatekit::addSprite(o, sprite(name), order);
 }
 
 /** A sprite with a box collider the size of its face and a child text that fits inside it. */
 void buttonWithText(tw::GameObject& root, const char* spriteName, int spriteOrder, tw::Vec2 face,
                     float fontSize, int textOrder, tw::Vec2 textOffset) {
-    addSprite(root, spriteName, spriteOrder);
-    auto* box = root.addComponent<tw::BoxCollider2D>();
-    box->size = face;
-    tw::GameObject* child = root.engine().createObject("Text", &root);
-    child->transform().setLocalPosition({textOffset.x, textOffset.y, 0});
-    auto* t = addText(*child, fontSize, tw::Color::white(), textOrder);
+    auto* t = templatekit::addTextButton(root, sprite(spriteName), spriteOrder, face,
+                                         {textOffset.x, textOffset.y, 0}, fontSize, textOrder);
     t->rectSize = {face.x * 0.9f, face.y * 0.85f};
     t->autoSize = true;
     t->fontSizeMin = 1.f;
@@ -72,9 +58,7 @@ void registerArithmeticTemplates(tw::Engine& engine) {
     engine.registerTemplate(std::string(kLevelBadgeTemplate),
                             {"", [](tw::GameObject& root) {
                                  addSprite(root, "level-badge", 2);
-                                 tw::GameObject* child = root.engine().createObject("Text", &root);
-                                 child->transform().setLocalPosition({0, 0.06f, 0});
-                                 addText(*child, 5.f, tw::Color::white(), 3);
+                                 addChildText(root, {0, 0.06f, 0}, 5.f, tw::Color::white(), 3);
                              }});
     engine.registerTemplate(std::string(kMenuTitleTemplate),
                             {"", [](tw::GameObject& root) {

@@ -5,9 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/input/collider.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/text_mesh.hpp"
 #include "games/bubbles/even_number_game.hpp"
 #include "games/bubbles/greater_number_game.hpp"
 #include "games/bubbles/less_number_game.hpp"
@@ -15,6 +12,7 @@
 #include "games/bubbles/number_score.hpp"
 #include "games/bubbles/odd_number_game.hpp"
 #include "games/bubbles/positive_number_game.hpp"
+#include "scenes/template_kit.hpp"
 
 namespace tapwise {
 
@@ -36,26 +34,18 @@ tw::SpritePtr sprite(const char* name) {
     return tw::Sprite::load(std::string("sprites/bubbles/") + name);
 }
 
-tw::TextMesh* addText(tw::GameObject& o, float fontSize, tw::Color color, int order) {
-    auto* t = o.addComponent<tw::TextMesh>();
-    t->fontSize = fontSize;
-    t->color = color;
-    t->sortingOrder = order;
-    return t;
-}
+using templatekit::addChildText;
+using templatekit::addSprite;
+using templatekit::addText;
 
 /** Each copy takes the next tint in turn: no draw from the shared generator, so the games' draws stay theirs.
  */
 void buildBubble(tw::GameObject& root, const std::shared_ptr<size_t>& nextTint) {
-    auto* r = root.addComponent<tw::SpriteRenderer>();
-    r->sprite = sprite("bubble");
+    auto* r = addSprite(root, sprite("bubble"), kBubbleOrder);
     r->color = kBubbleTints[*nextTint % kBubbleTints.size()];
     *nextTint += 1;
-    r->sortingOrder = kBubbleOrder;
     root.addComponent<tw::CircleCollider2D>()->radius = kBubbleRadius;
-    tw::GameObject* label = root.engine().createObject("Text", &root);
-    label->transform().setLocalPosition({0.f, -0.02f, 0.f});
-    auto* t = addText(*label, 5.f, tw::Color::red(), kBubbleTextOrder);
+    auto* t = addChildText(root, {0.f, -0.02f, 0.f}, 5.f, tw::Color::red(), kBubbleTextOrder);
     t->rectSize = {0.95f, 0.6f};
     t->autoSize = true;
     t->fontSizeMin = 2.f;
@@ -69,27 +59,18 @@ void buildCounter(tw::GameObject& root) {
 }
 
 void buildPopup(tw::GameObject& root) {
-    auto* r = root.addComponent<tw::SpriteRenderer>();
-    r->sprite = sprite("popup-panel");
-    r->sortingOrder = kPopupOrder;
-    tw::GameObject* label = root.engine().createObject("Text", &root);
-    label->transform().setLocalPosition({0.f, 0.55f, 0.f});
-    auto* t = addText(*label, 5.f, tw::Color::black(), kPopupTextOrder);
+    addSprite(root, sprite("popup-panel"), kPopupOrder);
+    auto* t = addChildText(root, {0.f, 0.55f, 0.f}, 5.f, tw::Color::black(), kPopupTextOrder);
     t->rectSize = {4.6f, 1.1f};
     t->autoSize = true;
     t->fontSizeMin = 2.f;
 }
 
 void buildPlayAgain(tw::GameObject& root) {
-    auto* r = root.addComponent<tw::SpriteRenderer>();
-    r->sprite = sprite("play-again");
-    r->sortingOrder = kButtonOrder;
-    root.addComponent<tw::BoxCollider2D>()->size = {2.5f, 0.84f};
+    auto* t = templatekit::addTextButton(root, sprite("play-again"), kButtonOrder, {2.5f, 0.84f},
+                                         {0.f, 0.04f, 0.f}, 2.f, kButtonTextOrder);
     // The game asks for font size 2; the label is drawn at twice the scale so that it reads from afar.
-    tw::GameObject* label = root.engine().createObject("Text", &root);
-    label->transform().setLocalPosition({0.f, 0.04f, 0.f});
-    label->transform().setLocalScale({2.f, 2.f, 1.f});
-    auto* t = addText(*label, 2.f, tw::Color::white(), kButtonTextOrder);
+    t->gameObject().transform().setLocalScale({2.f, 2.f, 1.f});
     t->rectSize = {1.15f, 0.38f};
 }
 

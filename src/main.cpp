@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
                     "build the assets with 'cmake --build' or name the folder with --datadir DIR");
     if (!tw::Resources::setRoot(dataDir))
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
-    if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
     if (opt.userDir) setenv("TAPWISE_USER_DIR", opt.userDir->c_str(), 1);  // later stores agree with the flag
     const auto userDir = opt.userDir ? *opt.userDir : tw::Prefs::defaultDir();
 
@@ -80,6 +79,8 @@ int main(int argc, char** argv) {
     backend.setStartTime(started);
     tw::SdlBackend::installSignalHandlers();
     if (!backend.open(window)) return fail(backend.error());
+    // Looked up once the window is up: fontconfig's start-up is the slowest step before it.
+    if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
 
     tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath("tapwise"));
     tapwise::bootstrap(engine, userDir);  // preferences, scenes and templates

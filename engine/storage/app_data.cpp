@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/atomic_file.hpp"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -20,22 +21,6 @@ bool safeName(std::string_view name) {
     for (char ch : name)
         if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
     return true;
-}
-
-bool writeAll(const fs::path& file, const char* data, size_t size) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out) return false;
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) fs::remove(tmp, ec);
-    return !ec;
 }
 }  // namespace
 
@@ -76,7 +61,7 @@ std::optional<std::vector<unsigned char>> AppData::readBytes(std::string_view na
 bool AppData::writeText(std::string_view name, std::string_view text) {
     auto p = pathOf(name);
     if (!p) return false;
-    if (writeAll(*p, text.data(), text.size())) return true;
+    if (writeFileAtomically(*p, text)) return true;
     log("App data file could not be written: " + p->string());
     return false;
 }
@@ -84,7 +69,7 @@ bool AppData::writeText(std::string_view name, std::string_view text) {
 bool AppData::writeBytes(std::string_view name, const std::vector<unsigned char>& bytes) {
     auto p = pathOf(name);
     if (!p) return false;
-    if (writeAll(*p, reinterpret_cast<const char*>(bytes.data()), bytes.size())) return true;
+    if (writeFileAtomically(*p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) return true;
     log("App data file could not be written: " + p->string());
     return false;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/atomic_file.hpp"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -26,30 +27,10 @@ Store& store() {
 
 constexpr const char* kFormat = "tapwise-prefs";
 
-bool writeAtomically(const fs::path& file, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) return false;
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
 void persist() {
     auto& s = store();
     if (!s.open) return;
-    if (!writeAtomically(s.file, Prefs::serialize(s.values))) log("Preferences could not be written to " + s.file.string());
+    if (!writeFileAtomically(s.file, Prefs::serialize(s.values))) log("Preferences could not be written to " + s.file.string());
 }
 }  // namespace
 
@@ -198,7 +179,7 @@ void Prefs::deleteAll() {
 bool Prefs::save() {
     auto& s = store();
     if (!s.open) return false;
-    return writeAtomically(s.file, serialize(s.values));
+    return writeFileAtomically(s.file, serialize(s.values));
 }
 
 fs::path Prefs::defaultDir() {

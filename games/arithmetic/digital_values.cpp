@@ -1,20 +1,16 @@
 #include "games/arithmetic/digital_values.hpp"
 
-#include "app/answer_vars.hpp"
 #include "app/audio_fx.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
-#include "app/particle_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"
-#include "engine/input/collider.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/text_mesh.hpp"
-#include "engine/tween/tween.hpp"
 #include "games/arithmetic/distinct_draw.hpp"
 
 namespace tapwise {
@@ -27,18 +23,8 @@ constexpr float kButtonFontSize = 5.f;
 constexpr float kNumberFontSize = 10.f;
 constexpr float kQuestionWidth = 6.f;
 
-tw::TextMesh* textOf(tw::GameObject* o) {
-    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
-}
-
-void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
-    if (child && parent) child->transform().setParent(&parent->transform(), true);
-}
-
-void switchOff(tw::GameObject* o) {
-    if (!o) return;
-    if (auto* c = o->getComponent<tw::BoxCollider2D>()) c->setEnabled(false);
-}
+using frame::keepUnder;
+using frame::textOf;
 
 }  // namespace
 
@@ -47,24 +33,7 @@ void DigitalValues::awake() {
 }
 
 void DigitalValues::start() {
-    character = engine().find("CharacterAvatarUI");
-    if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();
-    if (auto* a = anim.get())
-        a->play("Idle");
-    else
-        warnOnce("DigitalValues: no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
-}
-
-void DigitalValues::warnOnce(const std::string& line) {
-    if (warned_.insert(line).second) tw::log(line);
-}
-
-tw::GameObject* DigitalValues::makeCopy(const tw::Template& t, tw::Vec3 position, const char* what) {
-    if (!t) {
-        warnOnce("DigitalValues: no " + std::string(what) + " template is set");
-        return nullptr;
-    }
-    return engine().instantiate(t, position);
+    findMascot();
 }
 
 void DigitalValues::SetupQuestion() {
@@ -90,11 +59,7 @@ void DigitalValues::SetupQuestion() {
     answerNum = place == 0 ? 2 : place == 1 ? 1 : 0;
     const std::string digit = tw::toText(d);
 
-    answerVars2 = gameManager ? gameManager->getComponent<AnswerVars>() : nullptr;
-    if (auto* slot = answerVars2.get())
-        slot->correctAnswer = answerNum;
-    else
-        warnOnce("DigitalValues: no AnswerVars on \"GameManager\"; taps cannot be checked");
+    setAnswerSlot(answerNum);
 
     QuestionAnswerAudio::queQuestion("digitalValues", digit);
     startRoutine(QuestionAnswerAudio::playQuestion());
@@ -134,33 +99,15 @@ void DigitalValues::SetupQuestion() {
 }
 
 void DigitalValues::spinCorrect() {
-    switchOff(btn1.get());
-    switchOff(btn2.get());
-    switchOff(btn3.get());
-    tw::GameObject* right = answerNum == 0 ? btn1.get() : answerNum == 1 ? btn2.get() : btn3.get();
-    if (right) {
-        tw::Tween::rotateBy(right, tw::TweenArgs()
-                                       .withZ(2)
-                                       .withEase(tw::Ease::EaseInOutBack)
-                                       .withLoop(tw::Loop::PingPong)
-                                       .withDelay(0));
-        startRoutine(ParticleManager::playParticle("blast", right->transform().position()));
-    }
+    spinRightButton({btn1.get(), btn2.get(), btn3.get()}, answerNum);
     QuestionAnswerAudio::playPositiveAudio();
     AudioFx::playCorrectAudio();
-    if (auto* a = anim.get()) a->play("Yes");
-    startRoutine(animIdle());
+    mascotPlays("Yes");
     startRoutine(delayedDestroyObjects());
 }
 
 void DigitalValues::wrongAnswer() {
-    if (auto* a = anim.get()) a->play("No");
-    startRoutine(animIdle());
-}
-
-tw::Routine DigitalValues::animIdle() {
-    co_await tw::WaitSeconds{1.0};
-    if (auto* a = anim.get()) a->play("Idle");
+    mascotPlays("No");
 }
 
 tw::Routine DigitalValues::delayedDestroyObjects() {

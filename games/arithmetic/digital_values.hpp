@@ -1,15 +1,10 @@
 #pragma once
 #include <array>
-#include <set>
 #include <string>
 
-#include "app/quiz_game.hpp"
-#include "engine/render/animator.hpp"
+#include "app/game_frame.hpp"
 
 namespace tapwise {
-
-class AnswerVars;
-class GameDecider;
 
 /**
  * Category 6, place value: a three-digit number with three different digits
@@ -22,16 +17,13 @@ class GameDecider;
  * chosen, and only then "QUESTIONOVER" is sent. It does not raise the loop's
  * question-finished event.
  */
-class DigitalValues : public QuizGame {
+class DigitalValues : public GameFrame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
-    tw::Handle<GameDecider> gameDecider;
-    tw::Handle<tw::Animator> anim;
-    tw::Handle<tw::GameObject> character;
-    tw::Handle<AnswerVars> answerVars2;
-    tw::Handle<tw::GameObject> gameManager;
+    DigitalValues() : GameFrame("DigitalValues") {}
+
     /** The number shown; rewritten at every question. */
     tw::Handle<tw::GameObject> displayNum;
     /** Scene: a button rectangle with a box collider and a child text. */
@@ -65,13 +57,6 @@ class DigitalValues : public QuizGame {
     tw::Routine delayedDestroyObjects();
     /** Logs "Destroy fired", clears the question and starts the next one, with no "QUESTIONOVER". */
     void destroyObjects();
-
-  private:
-    tw::Routine animIdle();
-    tw::GameObject* makeCopy(const tw::Template& t, tw::Vec3 position, const char* what);
-    void warnOnce(const std::string& line);
-
-    std::set<std::string> warned_;
 };
 
 }  // namespace tapwise

@@ -1,19 +1,15 @@
 #include "games/arithmetic/equation_game.hpp"
 
-#include "app/answer_vars.hpp"
 #include "app/audio_fx.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
-#include "app/particle_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"
-#include "engine/input/collider.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "engine/tween/tween.hpp"
 #include "games/arithmetic/distinct_draw.hpp"
 #include "games/arithmetic/math_level.hpp"
 
@@ -45,16 +41,9 @@ constexpr float kTitleSize = 10.f;
 constexpr float kMenuButtonSize = 2.5f;
 constexpr double kEndDelay = 3.0;
 
-tw::TextMesh* textOf(tw::GameObject* o) {
-    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
-}
-tw::SpriteRenderer* spriteOf(tw::GameObject* o) {
-    return o ? o->getComponent<tw::SpriteRenderer>() : nullptr;
-}
-
-void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
-    if (child && parent) child->transform().setParent(&parent->transform(), true);
-}
+using frame::keepUnder;
+using frame::spriteOf;
+using frame::textOf;
 
 void setText(tw::GameObject* o, int value, std::optional<float> size, std::optional<int> order) {
     if (auto* t = textOf(o)) {
@@ -68,11 +57,6 @@ void setSpriteOrder(tw::GameObject* o, std::optional<int> order) {
     if (auto* s = spriteOf(o); s && order) s->sortingOrder = *order;
 }
 
-void switchOff(tw::GameObject* o) {
-    if (!o) return;
-    if (auto* c = o->getComponent<tw::BoxCollider2D>()) c->setEnabled(false);
-}
-
 void destroyIf(tw::GameObject* o) {
     if (o) tw::destroy(o);
 }
@@ -81,25 +65,7 @@ void destroyIf(tw::GameObject* o) {
 
 void EquationGame::start() {
     gameDecider = gameObject().getComponent<GameDecider>();
-    character = engine().find("CharacterAvatarUI");
-    if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();
-    if (auto* a = anim.get())
-        a->play("Idle");
-    else
-        warnOnce(std::string(variant_.className) +
-                 ": no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
-}
-
-void EquationGame::warnOnce(const std::string& line) {
-    if (warned_.insert(line).second) tw::log(line);
-}
-
-tw::GameObject* EquationGame::makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what) {
-    if (!t) {
-        warnOnce(std::string(variant_.className) + ": no " + std::string(what) + " template is set");
-        return nullptr;
-    }
-    return engine().instantiate(t, position);
+    findMascot();
 }
 
 void EquationGame::SetupQuestion() {
@@ -109,8 +75,7 @@ void EquationGame::SetupQuestion() {
     QuestionManager::setQuestionText(std::string(v.questionText));
 
     numLevel = gameManager ? gameManager->getComponent<mathLevel>() : nullptr;
-    if (!numLevel)
-        warnOnce(std::string(v.className) + ": no mathLevel on \"GameManager\"; the level stays unknown");
+    if (!numLevel) warnOnce("no mathLevel on \"GameManager\"; the level stays unknown");
     const int level = numLevel ? numLevel->numlevel : 0;
     if (level >= 1 && level <= 5) maxNum = v.maxNumByLevel[static_cast<size_t>(level - 1)];
 
@@ -149,11 +114,7 @@ void EquationGame::SetupQuestion() {
 
     ranPlace = tw::Random::range(0, 4);
     if (!v.missing) ranAnswer[static_cast<size_t>(ranPlace)] = Answer;
-    answerVars2 = gameManager ? gameManager->getComponent<AnswerVars>() : nullptr;
-    if (auto* slot = answerVars2.get())
-        slot->correctAnswer = ranPlace;
-    else
-        warnOnce(std::string(v.className) + ": no AnswerVars on \"GameManager\"; taps cannot be checked");
+    setAnswerSlot(ranPlace);
 
     // Level badge, operand boxes and the two signs.
     levelObj = makeCopy(levelPrefabs, kBadgePos, "level badge");
@@ -184,8 +145,7 @@ void EquationGame::SetupQuestion() {
         if (index < spriteList.size())
             r->sprite = spriteList[index];
         else
-            warnOnce(std::string(v.className) + ": spriteList has no entry " + std::to_string(index) +
-                     "; that sign stays empty");
+            warnOnce("spriteList has no entry " + std::to_string(index) + "; that sign stays empty");
         r->sortingOrder = kSpriteOrder;
         keepUnder(o, group);
         return o;
@@ -277,8 +237,7 @@ void EquationGame::spinCorrect() {
         if (auto* ms = mark ? mark->getComponentInChildren<tw::SpriteRenderer>() : nullptr)
             ms->color = kHidden;
         else
-            warnOnce(std::string(v.className) +
-                     ": the question-mark box has no \"question-mark\" sprite to hide");
+            warnOnce("the question-mark box has no \"question-mark\" sprite to hide");
     }
 
     // 3. Count toward the next level.
@@ -287,33 +246,15 @@ void EquationGame::spinCorrect() {
     if (ladder)
         ladder->correctAnswer += 1;
     else
-        warnOnce(std::string(v.className) + ": no mathLevel on \"GameManager\"; the answer is not counted");
+        warnOnce("no mathLevel on \"GameManager\"; the answer is not counted");
 
-    // 4. No more taps on this question.
-    switchOff(btn1.get());
-    switchOff(btn2.get());
-    switchOff(btn3.get());
-    switchOff(btn4.get());
-
-    // 5. Spin the right button and burst at it.
-    tw::GameObject* right = ranPlace == 0   ? btn1.get()
-                            : ranPlace == 1 ? btn2.get()
-                            : ranPlace == 2 ? btn3.get()
-                                            : btn4.get();
-    if (right) {
-        tw::Tween::rotateBy(right, tw::TweenArgs()
-                                       .withZ(2)
-                                       .withEase(tw::Ease::EaseInOutBack)
-                                       .withLoop(tw::Loop::PingPong)
-                                       .withDelay(0));
-        startRoutine(ParticleManager::playParticle("blast", right->transform().position()));
-    }
+    // 4.-5. No more taps on this question; spin the right button and burst at it.
+    spinRightButton({btn1.get(), btn2.get(), btn3.get(), btn4.get()}, ranPlace);
 
     // 6.-8. Praise, the right sound, the mascot, and the loop's event.
     QuestionAnswerAudio::playPositiveAudio();
     AudioFx::playCorrectAudio();
-    if (auto* a = anim.get()) a->play("Yes");
-    startRoutine(animIdle());
+    mascotPlays("Yes");
     if (auto* d = gameDecider.get()) d->finishQuestion();
 
     // 9. The fifth right answer opens a level-up menu in place of the next question.
@@ -333,13 +274,7 @@ void EquationGame::spinCorrect() {
 void EquationGame::wrongAnswer() {
     QuestionAnswerAudio::playNegativeAudio();
     AudioFx::playWrongAudio();
-    if (auto* a = anim.get()) a->play("No");
-    startRoutine(animIdle());
-}
-
-tw::Routine EquationGame::animIdle() {
-    co_await tw::WaitSeconds{1.0};
-    if (auto* a = anim.get()) a->play("Idle");
+    mascotPlays("No");
 }
 
 tw::Routine EquationGame::delayedDestroyObjects() {

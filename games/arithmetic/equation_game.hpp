@@ -1,20 +1,16 @@
 #pragma once
 #include <array>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/quiz_game.hpp"
-#include "engine/render/animator.hpp"
+#include "app/game_frame.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
 #include "games/arithmetic/equation_variant.hpp"
 
 namespace tapwise {
 
-class AnswerVars;
-class GameDecider;
 class mathLevel;
 
 /**
@@ -31,24 +27,18 @@ class mathLevel;
  * on one of its buttons, whose own mathLevel calls addLevel or playAgain here.
  * Routines run on this component, so destroying the question group ends none.
  */
-class EquationGame : public QuizGame {
+class EquationGame : public GameFrame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
-    // ---- set when the game starts
-    /** The question loop on this object. */
-    tw::Handle<GameDecider> gameDecider;
+    // gameDecider and the mascot are found when the game starts; gameManager and answerVars2 at each set-up.
+
     /** Scene: [0] the operation sign, [1] the equals sign. */
     std::vector<tw::SpritePtr> spriteList;
-    /** The mascot's animator and object ("CharacterAvatarUI"). */
-    tw::Handle<tw::Animator> anim;
-    tw::Handle<tw::GameObject> character;
 
     // ---- written by SetupQuestion (and the right answer)
-    tw::Handle<AnswerVars> answerVars2;
     tw::Handle<mathLevel> numLevel;
-    tw::Handle<tw::GameObject> gameManager;
     int numOne = 0;
     int numTwo = 0;
     int Answer = 0;
@@ -85,7 +75,7 @@ class EquationGame : public QuizGame {
     tw::Handle<tw::TextMesh> obj1Text, obj2Text, answerObjtText;
     tw::Handle<tw::SpriteRenderer> obj1Render, obj2Render, answerObjtRender;
 
-    explicit EquationGame(const EquationVariant& variant) : variant_(variant) {}
+    explicit EquationGame(const EquationVariant& variant) : GameFrame(variant.className), variant_(variant) {}
 
     /** The row of differences this game was built on. */
     [[nodiscard]] const EquationVariant& variant() const { return variant_; }
@@ -104,8 +94,6 @@ class EquationGame : public QuizGame {
     /** A wrong tap: encouragement, the wrong sound and "No"; nothing is counted. */
     void wrongAnswer() override;
 
-    /** Waits 1 s, then the mascot plays "Idle". */
-    tw::Routine animIdle();
     /** End of an ordinary question: 3 s, "QUESTIONOVER", the group goes, the next question. */
     tw::Routine delayedDestroyObjects();
     /** After the fifth right answer on levels 1 to 4: 3 s, then "Next Level" and "Play Again". */
@@ -122,14 +110,11 @@ class EquationGame : public QuizGame {
     void destroyObjects();
 
   private:
-    tw::GameObject* makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what);
     void buildMenuTitle();
     tw::GameObject* buildMenuButton(std::string_view text, tw::Vec3 position, float fontSize,
                                     std::string_view btnTapped);
-    void warnOnce(const std::string& line);
 
     const EquationVariant& variant_;
-    std::set<std::string> warned_;
 };
 
 }  // namespace tapwise

@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
-#include "app/answer_vars.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
-#include "app/particle_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"
-#include "engine/input/collider.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/text_mesh.hpp"
-#include "engine/tween/tween.hpp"
 #include "games/arithmetic/distinct_draw.hpp"
 
 namespace tapwise {
@@ -46,21 +42,9 @@ constexpr std::array<tw::Vec3, 4> kButtonPos{
 constexpr std::array<float, 4> kButtonFontSize{6.f, 6.f, 5.f, 6.f};
 constexpr float kDotDepth = -0.1f;
 
-tw::TextMesh* textOf(tw::GameObject* o) {
-    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
-}
-tw::SpriteRenderer* spriteOf(tw::GameObject* o) {
-    return o ? o->getComponent<tw::SpriteRenderer>() : nullptr;
-}
-
-void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
-    if (child && parent) child->transform().setParent(&parent->transform(), true);
-}
-
-void switchOff(tw::GameObject* o) {
-    if (!o) return;
-    if (auto* c = o->getComponent<tw::BoxCollider2D>()) c->setEnabled(false);
-}
+using frame::keepUnder;
+using frame::spriteOf;
+using frame::textOf;
 
 std::vector<int> productChoices() {
     std::vector<int> out;
@@ -78,33 +62,20 @@ void MultiplyGame::awake() {
 }
 
 void MultiplyGame::start() {
-    character = engine().find("CharacterAvatarUI");
-    if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();
-    if (auto* a = anim.get())
-        a->play("Idle");
-    else
-        warnOnce("MultiplyGame: no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
-}
-
-void MultiplyGame::warnOnce(const std::string& line) {
-    if (warned_.insert(line).second) tw::log(line);
+    findMascot();
 }
 
 tw::SpritePtr MultiplyGame::spriteAt(const std::vector<tw::SpritePtr>& list, size_t index,
                                      const char* listName) {
     if (index < list.size()) return list[index];
-    warnOnce("MultiplyGame: " + std::string(listName) + " has no entry " + std::to_string(index) +
-             "; that sprite stays empty");
+    warnOnce(std::string(listName) + " has no entry " + std::to_string(index) + "; that sprite stays empty");
     return nullptr;
 }
 
 tw::GameObject* MultiplyGame::makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder,
                                       int textOrder, tw::GameObject* group) {
-    if (!btnPrefabs) {
-        warnOnce("MultiplyGame: no button template is set");
-        return nullptr;
-    }
-    tw::GameObject* o = engine().instantiate(btnPrefabs, position);
+    tw::GameObject* o = makeCopy(btnPrefabs, position, "button");
+    if (!o) return nullptr;
     if (auto* s = spriteOf(o)) s->sortingOrder = spriteOrder;
     if (auto* t = textOf(o)) {
         t->text = tw::toText(value);
@@ -152,11 +123,7 @@ void MultiplyGame::SetupQuestion() {
 
     ranPlace = tw::Random::range(0, 4);
     choice[static_cast<size_t>(ranPlace)] = AnswerNum;
-    answerVars2 = gameManager ? gameManager->getComponent<AnswerVars>() : nullptr;
-    if (auto* slot = answerVars2.get())
-        slot->correctAnswer = ranPlace + 1;
-    else
-        warnOnce("MultiplyGame: no AnswerVars on \"GameManager\"; taps cannot be checked");
+    setAnswerSlot(ranPlace + 1);
 
     QuestionAnswerAudio::queQuestion("multiply", tw::toText(firstNum), tw::toText(secondNum));
     startRoutine(QuestionAnswerAudio::playQuestion());
@@ -204,39 +171,17 @@ void MultiplyGame::SetupQuestion() {
 }
 
 void MultiplyGame::spinCorrect() {
-    switchOff(btn1.get());
-    switchOff(btn2.get());
-    switchOff(btn3.get());
-    switchOff(btn4.get());
-    tw::GameObject* right = ranPlace == 0   ? btn1.get()
-                            : ranPlace == 1 ? btn2.get()
-                            : ranPlace == 2 ? btn3.get()
-                                            : btn4.get();
-    if (right) {
-        tw::Tween::rotateBy(right, tw::TweenArgs()
-                                       .withZ(2)
-                                       .withEase(tw::Ease::EaseInOutBack)
-                                       .withLoop(tw::Loop::PingPong)
-                                       .withDelay(0));
-        startRoutine(ParticleManager::playParticle("blast", right->transform().position()));
-    }
+    spinRightButton({btn1.get(), btn2.get(), btn3.get(), btn4.get()}, ranPlace);
     QuestionAnswerAudio::playPositiveAudio();
-    if (auto* a = anim.get()) a->play("Yes");
+    mascotPlays("Yes");
     if (auto* t = textOf(AnswerObj.get())) t->color = kShown;
     if (auto* s = spriteOf(AnswerObj.get())) s->color = kShown;
-    startRoutine(animIdle());
     startRoutine(delayedDestroyObjects());
     if (auto* d = gameDecider.get()) d->finishQuestion();
 }
 
 void MultiplyGame::wrongAnswer() {
-    if (auto* a = anim.get()) a->play("No");
-    startRoutine(animIdle());
-}
-
-tw::Routine MultiplyGame::animIdle() {
-    co_await tw::WaitSeconds{1.0};
-    if (auto* a = anim.get()) a->play("Idle");
+    mascotPlays("No");
 }
 
 tw::Routine MultiplyGame::delayedDestroyObjects() {

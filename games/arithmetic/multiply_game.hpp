@@ -1,17 +1,12 @@
 #pragma once
 #include <array>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "app/quiz_game.hpp"
-#include "engine/render/animator.hpp"
+#include "app/game_frame.hpp"
 #include "engine/render/sprite.hpp"
 
 namespace tapwise {
-
-class AnswerVars;
-class GameDecider;
 
 /**
  * Category 1: a x b for a and b from 1 to 5, shown as a groups of b dots on a
@@ -22,25 +17,24 @@ class GameDecider;
  * shapes and dots) and "button group" (the buttons); the right tap ends it
  * 3 s later. No levels, nothing counted.
  */
-class MultiplyGame : public QuizGame {
+class MultiplyGame : public GameFrame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
+
+    MultiplyGame() : GameFrame("MultiplyGame") {}
 
     /** Group centres by the number of groups a (index a - 1), group 0 first. */
     static const std::array<std::vector<tw::Vec2>, 5> kGroupCentres;
     /** Dot offsets from a group's centre by the number of dots b (index b - 1), dot 0 first. */
     static const std::array<std::vector<tw::Vec2>, 5> kDotOffsets;
 
-    tw::Handle<GameDecider> gameDecider;
     /** Scene: [0] the multiplication sign, [1] the equals sign, [2] the dot. */
     std::vector<tw::SpritePtr> spriteList;
     /** Scene: the shapes under the dot groups; entries 0 to 3 are drawn from. */
     std::vector<tw::SpritePtr> shapeList;
     /** Scene: a sprite with a box collider and a child text; boxes and buttons. */
     tw::Template btnPrefabs;
-    tw::Handle<tw::Animator> anim;
-    tw::Handle<tw::GameObject> character;
     tw::Handle<tw::GameObject> equalObj, operatorObj;
     tw::Handle<tw::GameObject> AnswerObj, leftObj, rightObj;
     tw::Handle<tw::GameObject> btn1, btn2, btn3, btn4;
@@ -53,8 +47,6 @@ class MultiplyGame : public QuizGame {
     std::array<int, 4> choice{};
     std::array<tw::Handle<tw::GameObject>, 5> disObj;
     std::array<tw::Handle<tw::GameObject>, 10> dotObj;
-    tw::Handle<AnswerVars> answerVars2;
-    tw::Handle<tw::GameObject> gameManager;
     /** Index 0 to 3 of the choice with a x b; the right button is number ranPlace + 1. */
     int ranPlace = 0;
 
@@ -73,14 +65,10 @@ class MultiplyGame : public QuizGame {
     void destroyObjects();
 
   private:
-    tw::Routine animIdle();
     tw::SpritePtr spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName);
     tw::GameObject* makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder, int textOrder,
                             tw::GameObject* group);
     tw::GameObject* makeSprite(const char* name, const tw::SpritePtr& sprite, tw::Vec3 position);
-    void warnOnce(const std::string& line);
-
-    std::set<std::string> warned_;
 };
 
 }  // namespace tapwise

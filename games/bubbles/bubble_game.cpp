@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "app/answer_vars.hpp"
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
@@ -78,9 +77,7 @@ bool alive(const tw::GameObject* o) {
     return o && !o->destroyed();
 }
 
-void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
-    if (child && parent) child->transform().setParent(&parent->transform(), true);
-}
+using frame::keepUnder;
 
 void destroyIfAlive(const tw::Handle<tw::GameObject>& h) {
     if (auto* o = h.get(); alive(o)) tw::destroy(o);
@@ -93,7 +90,7 @@ void switchOffCircle(tw::GameObject* o) {
 
 }  // namespace
 
-BubbleGame::BubbleGame(const BubbleVariant& variant) : variant_(variant) {
+BubbleGame::BubbleGame(const BubbleVariant& variant) : GameFrame(variant.className), variant_(variant) {
     // Names of this game's own: a completion reaches every component of
     // "GameManager" that has a method of its name.
     defineMethod(std::string(variant_.completeTween), [this](const tw::Params& p) { completeTween(p); });
@@ -103,32 +100,9 @@ BubbleGame::BubbleGame(const BubbleVariant& variant) : variant_(variant) {
                  [this](const tw::Params& p) { completeDeleteFx(p); });
 }
 
-void BubbleGame::warnOnce(const std::string& line) {
-    if (warned_.insert(line).second) tw::log(line);
-}
-
 void BubbleGame::start() {
     gameDecider = gameObject().getComponent<GameDecider>();
-    character = engine().find("CharacterAvatarUI");
-    if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();
-    if (auto* a = anim.get())
-        a->play("Idle");
-    else
-        warnOnce(std::string(variant_.className) +
-                 ": no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
-}
-
-tw::Routine BubbleGame::animIdle() {
-    co_await tw::WaitSeconds{1.0};
-    if (auto* a = anim.get()) a->play("Idle");
-}
-
-tw::GameObject* BubbleGame::makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what) {
-    if (!t) {
-        warnOnce(std::string(variant_.className) + ": no " + std::string(what) + " template is set");
-        return nullptr;
-    }
-    return engine().instantiate(t, position);
+    findMascot();
 }
 
 // ---- drawing numbers
@@ -183,7 +157,7 @@ tw::GameObject* BubbleGame::makeCounter(tw::Vec3 position, const std::string& te
         t->text = text;
         t->autoSize = true;
     } else {
-        warnOnce(std::string(variant_.className) + ": the counter text template has no text on its root");
+        warnOnce("the counter text template has no text on its root");
     }
     keepUnder(o, bobbleGroup.get());
     return o;
@@ -219,18 +193,13 @@ void BubbleGame::SetupQuestion() {
     if (!spriteList.empty())
         sr->sprite = spriteList.front();
     else
-        warnOnce(std::string(v.className) + ": spriteList is empty; the spawn point shows no picture");
+        warnOnce("spriteList is empty; the spawn point shows no picture");
     sr->sortingOrder = kSpawnPointOrder;
     box->transform().setPosition(kSpawnPoint);
     keepUnder(box, group);
     musicBox = box;
 
-    tw::GameObject* holder = gameManager.get();
-    answerVars2 = holder ? holder->getComponent<AnswerVars>() : nullptr;
-    if (auto* slot = answerVars2.get())
-        slot->correctAnswer = 0;
-    else
-        warnOnce(std::string(v.className) + ": no AnswerVars on \"GameManager\"; taps cannot be checked");
+    setAnswerSlot(0);
 
     if (v.hasThreshold())
         QuestionAnswerAudio::queQuestion(std::string(v.spokenKey), tw::toText(numberOne));
@@ -238,11 +207,9 @@ void BubbleGame::SetupQuestion() {
         QuestionAnswerAudio::queQuestion(std::string(v.spokenKey));
     startRoutine(QuestionAnswerAudio::playQuestion());
 
-    numScore = holder ? holder->getComponent<NumberScore>() : nullptr;
+    numScore = gameManager ? gameManager->getComponent<NumberScore>() : nullptr;
     NumberScore* score = numScore.get();
-    if (!score)
-        warnOnce(std::string(v.className) +
-                 ": no NumberScore on \"GameManager\"; nothing is counted and no life is lost");
+    if (!score) warnOnce("no NumberScore on \"GameManager\"; nothing is counted and no life is lost");
     scorePopped = makeCounter(kPoppedTextPos, "Popped : " + tw::toText(score ? score->correctAnswer : 0));
     lives = makeCounter(kLivesTextPos, "Lives : " + tw::toText(score ? score->lives : kFullLives));
 
@@ -288,7 +255,7 @@ void BubbleGame::spawnBubble() {
     const BubbleVariant& v = variant_;
     const int i = numBobbles;
     if (i < 0 || i >= kSlots) {
-        warnOnce(std::string(v.className) + ": all bubble slots are used; no more bubbles this round");
+        warnOnce("all bubble slots are used; no more bubbles this round");
         return;
     }
     tw::Params params{{kMyNum, i}};
@@ -328,7 +295,7 @@ void BubbleGame::spawnDecoy() {
     const BubbleVariant& v = variant_;
     const int i = numBobblesFx;
     if (i < 0 || i >= kSlots) {
-        warnOnce(std::string(v.className) + ": all decoy slots are used; no more decoys this round");
+        warnOnce("all decoy slots are used; no more decoys this round");
         return;
     }
     tw::Params params{{kMyNumFx, i}};
@@ -517,7 +484,7 @@ void BubbleGame::showScore() {
             keepUnder(button, menu);
         } else {
             // Without a button the loop would wait for ever: clear up and go on after 5 s instead.
-            warnOnce(std::string(v.className) + ": no Play Again button; the next question follows in 5 s");
+            warnOnce("no Play Again button; the next question follows in 5 s");
             startRoutine(cleanUpAfterDelay(true));
         }
         menu->transform().setPosition(kMenuRaised);
@@ -563,14 +530,14 @@ void BubbleGame::finishQuestion() {
     if (auto* d = gameDecider.get())
         d->finishQuestion();
     else
-        warnOnce(std::string(variant_.className) + ": no GameDecider on its object; the loop is not told");
+        warnOnce("no GameDecider on its object; the loop is not told");
 }
 
 void BubbleGame::decideWhichGame() {
     if (auto* d = gameDecider.get())
         d->decideWhichGame();
     else
-        warnOnce(std::string(variant_.className) + ": no GameDecider on its object; no next question");
+        warnOnce("no GameDecider on its object; no next question");
 }
 
 }  // namespace tapwise

@@ -1,18 +1,14 @@
 #pragma once
 #include <array>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "app/quiz_game.hpp"
-#include "engine/render/animator.hpp"
+#include "app/game_frame.hpp"
 #include "engine/render/sprite.hpp"
 #include "games/bubbles/bubble_variant.hpp"
 
 namespace tapwise {
 
-class AnswerVars;
-class GameDecider;
 class NumberScore;
 
 /**
@@ -42,7 +38,7 @@ class NumberScore;
  * Only the scene sets spriteList and the four templates; everything else is
  * written by the game alone and is public for tests and tools to read.
  */
-class BubbleGame : public QuizGame {
+class BubbleGame : public GameFrame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -57,21 +53,15 @@ class BubbleGame : public QuizGame {
      */
     static constexpr float kShakeBelowHeight = 0.1f;
 
-    // ---- set when the game starts
-    /** The question loop on this object. */
-    tw::Handle<GameDecider> gameDecider;
+    // gameDecider and the mascot (which then plays "Idle") are found when the game starts, gameManager and
+    // answerVars2 at each set-up. A round keeps 0 in the answer slot: the answerNumber of a fitting bubble.
+
     /** Scene: element 0 is the spawn point's sprite. */
     std::vector<tw::SpritePtr> spriteList;
-    /** The mascot's animator and object ("CharacterAvatarUI"); it plays "Idle" when the game starts. */
-    tw::Handle<tw::Animator> anim;
-    tw::Handle<tw::GameObject> character;
 
     // ---- fetched at each set-up
-    /** The answer slot of "GameManager"; a round keeps 0 in it, the answerNumber of every fitting bubble. */
-    tw::Handle<AnswerVars> answerVars2;
     /** The popped count, lives and round counter shared by the six games. */
     tw::Handle<NumberScore> numScore;
-    tw::Handle<tw::GameObject> gameManager;
 
     // ---- scene: templates
     /** One bubble: a sprite and a circle collider on the object, a text on it or a child. */
@@ -154,7 +144,6 @@ class BubbleGame : public QuizGame {
 
   private:
     tw::Routine startBooble();
-    tw::Routine animIdle();
     tw::Routine cleanUpAfterDelay(bool removeMenu);
     void showScore();
     void spawnBubble();
@@ -167,16 +156,13 @@ class BubbleGame : public QuizGame {
     tw::GameObject* liveSlot(const std::array<tw::Handle<tw::GameObject>, kSlots>& slots, int i) const;
     tw::GameObject* slotFromParams(const std::array<tw::Handle<tw::GameObject>, kSlots>& slots,
                                    const tw::Params& vals, const char* key, std::string_view method);
-    tw::GameObject* makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what);
     tw::GameObject* makeCounter(tw::Vec3 position, const std::string& text);
     void stopSpawners();
     void finishQuestion();
     void decideWhichGame();
-    void warnOnce(const std::string& line);
 
     const BubbleVariant& variant_;
     tw::RoutineHandle booble_, boobleFx_;
-    std::set<std::string> warned_;
 };
 
 }  // namespace tapwise

@@ -4,33 +4,19 @@
 // game in the real "GameScene" builds without a missing resource.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/log.hpp"
 #include "scenes/register.hpp"
 #include "tests/games/arithmetic/arithmetic_world.hpp"
+#include "tests/support/resource_checks.hpp"
 
 namespace {
 
 using tapwise::QuestionAnswerAudio;
 
-class DataRoot {
-  public:
-    DataRoot() : previous_(tw::Resources::root()) {
-        ok = tw::Resources::setRoot(std::filesystem::path(TAPWISE_BINARY_DIR) / "data");
-    }
-    ~DataRoot() {
-        if (!previous_.empty()) tw::Resources::setRoot(previous_);
-    }
-    bool ok = false;
-
-  private:
-    std::filesystem::path previous_;
-};
-
 TEST(ArithmeticResources, EveryClipTheSpokenQuestionsCanNameExists) {
-    DataRoot root;
+    gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     struct Key {
         const char* key;
@@ -48,16 +34,13 @@ TEST(ArithmeticResources, EveryClipTheSpokenQuestionsCanNameExists) {
             const auto parts = QuestionAnswerAudio::partsFor(k.key, std::to_string(a),
                                                              std::to_string(a == k.hi ? k.lo : a + 1));
             ASSERT_TRUE(parts) << k.key;
-            for (const auto& p : *parts) {
-                if (p.empty()) continue;
-                EXPECT_TRUE(tw::Resources::exists(p)) << k.key << ": " << p;
-            }
+            gametest::expectEveryClipExists(k.key, *parts);
         }
     }
 }
 
 TEST(ArithmeticResources, TheGameSceneConfiguresEveryGameWithLoadedSpritesAndTemplates) {
-    DataRoot root;
+    gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     tw::HeadlessRunner run;
     tapwise::registerScenes(run.engine());
@@ -115,10 +98,8 @@ TEST(ArithmeticResources, TheGameSceneConfiguresEveryGameWithLoadedSpritesAndTem
         run.advance(3.2);
     }
     EXPECT_EQ(run.logs().count("Destroy fired"), 0);
-    for (const auto& line : run.logs().lines())
-        for (const char* bad :
-             {"not found", "template is set", "stays empty", "has no", "could be drawn", "no animator"})
-            EXPECT_EQ(line.find(bad), std::string::npos) << line;
+    gametest::expectNoLineWith(run.logs().lines(), {"not found", "template is set", "stays empty", "has no",
+                                                    "could be drawn", "no animator"});
 }
 
 }  // namespace

@@ -3,31 +3,17 @@
 // question services, mascot and the games as the game scene configures them,
 // with a camera so taps land where the layouts put the buttons. Category 14
 // starts nothing, so a test can set up exactly the question it wants.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ad_checker.hpp"
-#include "app/answer_vars.hpp"
-#include "app/audio_fx.hpp"
-#include "app/game_decider.hpp"
-#include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
-#include "app/question_answer_audio.hpp"
-#include "app/question_manager.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/backend/headless/runner.hpp"
-#include "engine/core/clock.hpp"
-#include "engine/core/resources.hpp"
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "engine/render/animator.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/text_mesh.hpp"
-#include "engine/render/ui.hpp"
 #include "games/arithmetic/digital_values.hpp"
 #include "games/arithmetic/math_add_game.hpp"
 #include "games/arithmetic/math_add_missing_game.hpp"
@@ -37,7 +23,7 @@
 #include "games/arithmetic/multiply_game.hpp"
 #include "scenes/arithmetic_templates.hpp"
 #include "scenes/register.hpp"
-#include "scenes/scene_kit.hpp"
+#include "tests/support/game_world.hpp"
 
 namespace arithtest {
 
@@ -69,42 +55,12 @@ class PointAds : public tw::Component, public tapwise::AdChecker {
 };
 
 /** The scene, its run and the things tests reach for. */
-class World {
+class World : public gametest::GameRun {
   public:
     explicit World(int category = kNoCategory, bool withAds = false,
-                   std::function<void(tw::GameObject&)> configure = {}) {
-        previousRoot_ = tw::Resources::root();
-        tw::Resources::setRoot(std::filesystem::path(TAPWISE_BINARY_DIR) / "data");
-        tw::Clock::pinSeed(std::nullopt);
-        run = std::make_unique<tw::HeadlessRunner>();
+                   std::function<void(tw::GameObject&)> configure = {})
+        : GameRun(gametest::builtData(), "Arithmetic", sceneParts(withAds, std::move(configure))) {
         tw::Engine& e = run->engine();
-        tapwise::registerTemplates(e);
-        e.registerScene("Arithmetic", [withAds, configure](tw::Engine& en) {
-            tapwise::scenekit::addCamera(en);
-            en.createObject("MainAppManager")->addComponent<tapwise::MainAppManager>();
-            en.createObject("gameboard");
-            if (withAds) en.createObject("AdManager")->addComponent<PointAds>();
-            auto* manager = en.createObject("GameManager");
-            manager->addComponent<tapwise::AnswerVars>();
-            manager->addComponent<tapwise::GameDecider>();
-            tapwise::addArithmeticGames(*manager);
-            if (configure) configure(*manager);
-            auto* question = en.createObject("QuestionText");
-            question->addComponent<tw::UIText>();
-            question->addComponent<tapwise::QuestionManager>();
-            auto* voice = en.createObject("QuestionAudio");
-            voice->addComponent<tw::AudioSource>();
-            voice->addComponent<tapwise::QuestionAnswerAudio>();
-            auto* fx = en.createObject("AudioFx");
-            fx->addComponent<tw::AudioSource>();
-            fx->addComponent<tapwise::AudioFx>();
-            auto* mascot = en.createObject("CharacterAvatarUI");
-            mascot->addComponent<tw::SpriteRenderer>();
-            auto* anim = mascot->addComponent<tw::Animator>();
-            anim->states = {
-                {"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};
-        });
-        run->load("Arithmetic");
         tapwise::MainAppManager::Instance()->setLevel(category);
         run->frames(1);  // starts: the loop, the games, the mascot
         decideToken_ = tapwise::GameDecider::OnDecide.subscribe([this](tapwise::GameDecider&) {
@@ -126,14 +82,8 @@ class World {
         tapwise::GameDecider::OnDecide.unsubscribe(decideToken_);
         tapwise::GameDecider::OnGameSetup.unsubscribe(setupToken_);
         run->engine().dispatcher().remove(questionOver_);
-        run.reset();
-        tw::Clock::pinSeed(std::nullopt);
-        if (!previousRoot_.empty()) tw::Resources::setRoot(previousRoot_);
+        run.reset();  // while the records below still exist, as components may point into them
     }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
-
-    std::unique_ptr<tw::HeadlessRunner> run;
     /** decideWhichGame calls, the class names of the games the loop set up, "QUESTIONOVER" times and values.
      */
     int decides = 0;
@@ -163,11 +113,7 @@ class World {
     /** Sets up one question of a game with the shared generator pinned to `seed`. */
     template <class G>
     G& setUp(uint32_t seed) {
-        tw::Clock::pinSeed(seed);
-        G& g = game<G>();
-        g.SetupQuestion();
-        tw::Clock::pinSeed(std::nullopt);
-        return g;
+        return gametest::setUpPinned(game<G>(), seed);
     }
 
     /** Presses and releases on an object's collider; the press reaches it in the next frame. */
@@ -209,16 +155,25 @@ class World {
     void note(const std::string& what) { journal.push_back(what); }
 
   private:
-    std::filesystem::path previousRoot_;
+    /** The arithmetic games on "GameManager" (then `configure`), with an ad manager before it if asked. */
+    static gametest::GameSceneParts sceneParts(bool withAds, std::function<void(tw::GameObject&)> configure) {
+        gametest::GameSceneParts parts;
+        if (withAds)
+            parts.beforeManager = [](tw::Engine& en) {
+                en.createObject("AdManager")->addComponent<PointAds>();
+            };
+        parts.onManager = [configure = std::move(configure)](tw::GameObject& manager) {
+            tapwise::addArithmeticGames(manager);
+            if (configure) configure(manager);
+        };
+        return parts;
+    }
+
     tw::EventToken decideToken_, setupToken_;
     tw::ListenerToken questionOver_;
 };
 
-/** The text of an object's (child) world text. */
-inline std::string textOf(tw::GameObject* o) {
-    auto* t = o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
-    return t ? t->text : std::string("<none>");
-}
+using gametest::textOf;
 inline tw::TextMesh* textMeshOf(tw::GameObject* o) {
     return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
 }

@@ -5,34 +5,20 @@
 // the scene opens, and a round of each game runs without a missing resource.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/log.hpp"
 #include "scenes/register.hpp"
 #include "tests/games/bubbles/bubble_world.hpp"
+#include "tests/support/resource_checks.hpp"
 
 namespace {
 
 using tapwise::BubbleGame;
 using tapwise::QuestionAnswerAudio;
 
-class DataRoot {
-  public:
-    DataRoot() : previous_(tw::Resources::root()) {
-        ok = tw::Resources::setRoot(std::filesystem::path(TAPWISE_BINARY_DIR) / "data");
-    }
-    ~DataRoot() {
-        if (!previous_.empty()) tw::Resources::setRoot(previous_);
-    }
-    bool ok = false;
-
-  private:
-    std::filesystem::path previous_;
-};
-
 TEST(BubbleResources, EveryClipTheSpokenQuestionsCanNameExists) {
-    DataRoot root;
+    gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     for (const auto& row : bubbletest::games()) {
         const bool threshold =
@@ -42,17 +28,13 @@ TEST(BubbleResources, EveryClipTheSpokenQuestionsCanNameExists) {
                 QuestionAnswerAudio::partsFor(row.tapKey, threshold ? std::to_string(n) : "", "");
             ASSERT_TRUE(parts) << row.tapKey;
             EXPECT_FALSE((*parts)[0].empty()) << row.tapKey;
-            for (const auto& p : *parts) {
-                if (!p.empty()) {
-                    EXPECT_TRUE(tw::Resources::exists(p)) << row.tapKey << ": " << p;
-                }
-            }
+            gametest::expectEveryClipExists(row.tapKey, *parts);
         }
     }
 }
 
 TEST(BubbleResources, TheGameSceneCarriesTheBubbleGamesAndStartsARoundInCategoryTwo) {
-    DataRoot root;
+    gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     tw::HeadlessRunner run;
     tapwise::registerScenes(run.engine());
@@ -113,10 +95,9 @@ TEST(BubbleResources, TheGameSceneCarriesTheBubbleGamesAndStartsARoundInCategory
         EXPECT_FALSE(g.menuGroup) << row.className;
     }
     EXPECT_EQ(run.logs().count("Destroy fired"), 6);
-    for (const auto& line : run.logs().lines())
-        for (const char* bad : {"not found", "template is set", "is empty", "has no", "could be drawn",
-                                "no animator", "no NumberScore", "no AnswerVars", "no GameDecider"})
-            EXPECT_EQ(line.find(bad), std::string::npos) << line;
+    gametest::expectNoLineWith(run.logs().lines(),
+                               {"not found", "template is set", "is empty", "has no", "could be drawn",
+                                "no animator", "no NumberScore", "no AnswerVars", "no GameDecider"});
 }
 
 }  // namespace

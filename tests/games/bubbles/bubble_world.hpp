@@ -4,31 +4,17 @@
 // configures them, with a camera so that taps land where the bubbles fly.
 // Category 14 starts nothing, so a test sets up exactly the round it wants and
 // switches the category the rounds read while they run.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/answer_vars.hpp"
-#include "app/audio_fx.hpp"
-#include "app/game_decider.hpp"
-#include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
-#include "app/question_answer_audio.hpp"
-#include "app/question_manager.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/backend/headless/runner.hpp"
-#include "engine/core/clock.hpp"
-#include "engine/core/resources.hpp"
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "engine/render/animator.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/text_mesh.hpp"
-#include "engine/render/ui.hpp"
 #include "games/bubbles/bubble_game.hpp"
 #include "games/bubbles/even_number_game.hpp"
 #include "games/bubbles/greater_number_game.hpp"
@@ -39,7 +25,7 @@
 #include "games/bubbles/positive_number_game.hpp"
 #include "scenes/bubble_templates.hpp"
 #include "scenes/register.hpp"
-#include "scenes/scene_kit.hpp"
+#include "tests/support/game_world.hpp"
 
 namespace bubbletest {
 
@@ -108,40 +94,11 @@ class CompletionProbe : public tw::Component {
 inline bool colliderOn(tw::GameObject* o);
 
 /** The scene, its run and the things tests reach for. */
-class World {
+class World : public gametest::GameRun {
   public:
-    explicit World(int category = kNoCategory, bool withProbe = false) {
-        previousRoot_ = tw::Resources::root();
-        tw::Resources::setRoot(std::filesystem::path(TAPWISE_BINARY_DIR) / "data");
-        tw::Clock::pinSeed(std::nullopt);
-        run = std::make_unique<tw::HeadlessRunner>();
+    explicit World(int category = kNoCategory, bool withProbe = false)
+        : GameRun(gametest::builtData(), "Bubbles", sceneParts(withProbe)) {
         tw::Engine& e = run->engine();
-        tapwise::registerTemplates(e);
-        e.registerScene("Bubbles", [withProbe](tw::Engine& en) {
-            tapwise::scenekit::addCamera(en);
-            en.createObject("MainAppManager")->addComponent<tapwise::MainAppManager>();
-            en.createObject("gameboard");
-            auto* manager = en.createObject("GameManager");
-            manager->addComponent<tapwise::AnswerVars>();
-            manager->addComponent<tapwise::GameDecider>();
-            tapwise::addBubbleGames(*manager);
-            if (withProbe) manager->addComponent<CompletionProbe>();
-            auto* question = en.createObject("QuestionText");
-            question->addComponent<tw::UIText>();
-            question->addComponent<tapwise::QuestionManager>();
-            auto* voice = en.createObject("QuestionAudio");
-            voice->addComponent<tw::AudioSource>();
-            voice->addComponent<tapwise::QuestionAnswerAudio>();
-            auto* fx = en.createObject("AudioFx");
-            fx->addComponent<tw::AudioSource>();
-            fx->addComponent<tapwise::AudioFx>();
-            auto* mascot = en.createObject("CharacterAvatarUI");
-            mascot->addComponent<tw::SpriteRenderer>();
-            auto* anim = mascot->addComponent<tw::Animator>();
-            anim->states = {
-                {"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};
-        });
-        run->load("Bubbles");
         setCategory(category);
         run->frames(1);  // starts: the loop, the games, the score holder, the mascot
         decideToken_ = tapwise::GameDecider::OnDecide.subscribe(
@@ -159,14 +116,8 @@ class World {
         tapwise::GameDecider::OnGameSetup.unsubscribe(setupToken_);
         tapwise::GameDecider::unsubscribeQuestionFinished(finishToken_);
         run->engine().dispatcher().remove(questionOver_);
-        run.reset();
-        tw::Clock::pinSeed(std::nullopt);
-        if (!previousRoot_.empty()) tw::Resources::setRoot(previousRoot_);
+        run.reset();  // while the records below still exist, as components may point into them
     }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
-
-    std::unique_ptr<tw::HeadlessRunner> run;
     /** When decideWhichGame ran, the games the loop set up, "QUESTIONOVER" values and times, finishQuestion
      * calls. */
     std::vector<double> decideTimes;
@@ -191,11 +142,7 @@ class World {
 
     /** Sets up one round with the shared generator pinned to `seed` while it is built. */
     tapwise::BubbleGame& setUp(const GameRow& row, uint32_t seed) {
-        tw::Clock::pinSeed(seed);
-        tapwise::BubbleGame& g = game(row);
-        g.SetupQuestion();
-        tw::Clock::pinSeed(std::nullopt);
-        return g;
+        return gametest::setUpPinned(game(row), seed);
     }
 
     /** Presses and releases on an object; the press reaches it in the next frame, the release in the one
@@ -276,16 +223,21 @@ class World {
     }
 
   private:
-    std::filesystem::path previousRoot_;
+    /** The six games (and NumberScore) on "GameManager", with the completion probe beside them if asked. */
+    static gametest::GameSceneParts sceneParts(bool withProbe) {
+        gametest::GameSceneParts parts;
+        parts.onManager = [withProbe](tw::GameObject& manager) {
+            tapwise::addBubbleGames(manager);
+            if (withProbe) manager.addComponent<CompletionProbe>();
+        };
+        return parts;
+    }
+
     tw::EventToken decideToken_, setupToken_, finishToken_;
     tw::ListenerToken questionOver_;
 };
 
-/** The text of an object's (child) world text. */
-inline std::string textOf(tw::GameObject* o) {
-    auto* t = o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
-    return t ? t->text : std::string("<none>");
-}
+using gametest::textOf;
 inline std::string textOf(const tw::Handle<tw::GameObject>& h) {
     return textOf(h.get());
 }

@@ -1,0 +1,94 @@
+#include "app/game_frame.hpp"
+
+#include "app/answer_vars.hpp"
+#include "app/particle_manager.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/collider.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/text_mesh.hpp"
+#include "engine/tween/tween.hpp"
+
+namespace tapwise {
+
+namespace {
+
+/** Switches an answer button's box collider off, so it takes no more taps. */
+void switchOff(tw::GameObject* o) {
+    if (!o) return;
+    if (auto* c = o->getComponent<tw::BoxCollider2D>()) c->setEnabled(false);
+}
+
+}  // namespace
+
+void GameFrame::warnOnce(std::string_view detail) {
+    std::string line = logName_ + ": " + std::string(detail);
+    if (warned_.insert(line).second) tw::log(line);
+}
+
+void GameFrame::findMascot() {
+    character = engine().find("CharacterAvatarUI");
+    if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();
+    if (auto* a = anim.get())
+        a->play("Idle");
+    else
+        warnOnce("no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
+}
+
+tw::Routine GameFrame::animIdle() {
+    co_await tw::WaitSeconds{1.0};
+    if (auto* a = anim.get()) a->play("Idle");
+}
+
+void GameFrame::mascotPlays(std::string_view state) {
+    if (auto* a = anim.get()) a->play(state);
+    startRoutine(animIdle());
+}
+
+bool GameFrame::setAnswerSlot(int correctAnswer) {
+    tw::GameObject* holder = gameManager.get();
+    answerVars2 = holder ? holder->getComponent<AnswerVars>() : nullptr;
+    if (auto* slot = answerVars2.get()) {
+        slot->correctAnswer = correctAnswer;
+        return true;
+    }
+    warnOnce("no AnswerVars on \"GameManager\"; taps cannot be checked");
+    return false;
+}
+
+tw::GameObject* GameFrame::makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what) {
+    if (!t) {
+        warnOnce("no " + std::string(what) + " template is set");
+        return nullptr;
+    }
+    return engine().instantiate(t, position);
+}
+
+void GameFrame::spinRightButton(std::initializer_list<tw::GameObject*> buttons, int right) {
+    if (buttons.size() == 0) return;
+    for (tw::GameObject* b : buttons) switchOff(b);
+    const auto n = static_cast<int>(buttons.size());
+    tw::GameObject* button = buttons.begin()[right >= 0 && right < n ? right : n - 1];
+    if (!button) return;
+    tw::Tween::rotateBy(
+        button,
+        tw::TweenArgs().withZ(2).withEase(tw::Ease::EaseInOutBack).withLoop(tw::Loop::PingPong).withDelay(0));
+    startRoutine(ParticleManager::playParticle("blast", button->transform().position()));
+}
+
+namespace frame {
+
+tw::TextMesh* textOf(tw::GameObject* o) {
+    return o ? o->getComponentInChildren<tw::TextMesh>() : nullptr;
+}
+
+tw::SpriteRenderer* spriteOf(tw::GameObject* o) {
+    return o ? o->getComponent<tw::SpriteRenderer>() : nullptr;
+}
+
+void keepUnder(tw::GameObject* child, tw::GameObject* parent) {
+    if (child && parent) child->transform().setParent(&parent->transform(), true);
+}
+
+}  // namespace frame
+
+}  // namespace tapwise
