@@ -34,6 +34,17 @@ Transform::Affine Transform::Affine::inverse() const {
     return r;
 }
 
+Transform::Affine::Parts Transform::Affine::parts() const {
+    // The up axis fixes the rotation; a flip then shows as a negative x scale.
+    float theta = std::atan2(-c, d);
+    if (c == 0 && d == 0) theta = std::atan2(b, a);
+    Parts p;
+    p.scaleY = std::hypot(c, d);
+    p.scaleX = a * std::cos(theta) + b * std::sin(theta);
+    p.rotation = wrapDegrees(theta / kDegToRad);
+    return p;
+}
+
 Transform::Affine Transform::localMatrix() const {
     float rad = localEuler_.z * kDegToRad;
     float cs = std::cos(rad), sn = std::sin(rad);

@@ -73,6 +73,12 @@ public:
         [[nodiscard]] Affine operator*(const Affine& o) const;
         [[nodiscard]] bool invertible() const;
         [[nodiscard]] Affine inverse() const;
+        /** The map taken apart for painting: rotation in [0, 360), signed x scale (a flip), y scale. */
+        struct Parts {
+            float rotation = 0;
+            float scaleX = 1, scaleY = 1;
+        };
+        [[nodiscard]] Parts parts() const;
     };
     [[nodiscard]] Affine localToWorld() const;
     [[nodiscard]] Affine localMatrix() const;

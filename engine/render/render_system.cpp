@@ -18,23 +18,9 @@ constexpr int kMaxTextPixels = 1000;
 // Confetti pieces are oblong like their sprite (16 x 10).
 constexpr float kConfettiAspect = 10.f / 16.f;
 
-/** A transform's world x-y map taken apart: rotation, signed x scale, y scale. */
-struct Placement {
-    float rotation = 0;  // degrees in [0, 360)
-    float scaleX = 1, scaleY = 1;
-};
+using Placement = Transform::Affine::Parts;
 
-Placement placement(const Transform& t) {
-    const Transform::Affine m = t.localToWorld();
-    // The up axis fixes the rotation; a flip then shows as a negative x scale.
-    float theta = std::atan2(-m.c, m.d);
-    if (m.c == 0 && m.d == 0) theta = std::atan2(m.b, m.a);
-    Placement p;
-    p.scaleY = std::hypot(m.c, m.d);
-    p.scaleX = m.a * std::cos(theta) + m.b * std::sin(theta);
-    p.rotation = wrapDegrees(theta / kDegToRad);
-    return p;
-}
+Placement placement(const Transform& t) { return t.localToWorld().parts(); }
 
 /** FNV-1a over the fields that change what is painted. */
 class Hasher {

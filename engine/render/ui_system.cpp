@@ -91,21 +91,9 @@ Rect textRect(const GameObject& o, const Canvas& canvas, const UIText& t) {
     return {-s.x / 2, -s.y / 2, s.x, s.y};
 }
 
-/** An affine map taken apart: rotation (degrees), signed x scale, y scale. */
-struct Placement {
-    float rotation = 0;
-    float scaleX = 1, scaleY = 1;
-};
+using Placement = Affine::Parts;
 
-Placement placementOf(const Affine& m) {
-    float theta = std::atan2(-m.c, m.d);
-    if (m.c == 0 && m.d == 0) theta = std::atan2(m.b, m.a);
-    Placement p;
-    p.scaleY = std::hypot(m.c, m.d);
-    p.scaleX = m.a * std::cos(theta) + m.b * std::sin(theta);
-    p.rotation = wrapDegrees(theta / kDegToRad);
-    return p;
-}
+Placement placementOf(const Affine& m) { return m.parts(); }
 
 /** Walks a canvas tree in painting order: parents before children, children in order. */
 template <class Fn>
