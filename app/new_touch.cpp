@@ -80,6 +80,13 @@ const KeyRow* rowOf(std::string_view key) {
     return nullptr;
 }
 
+/** The game a key names, or nullptr (logged) when "GameManager" does not carry it. */
+QuizGame* gameFor(const NewTouch& touch, const KeyRow& r) {
+    QuizGame* game = (touch.*(r.slot)).get();
+    if (!game) tw::log("NewTouch: no " + std::string(r.className) + " on \"GameManager\"");
+    return game;
+}
+
 // The fetch order of the fields (declaration order), with the class each holds.
 constexpr std::array<std::pair<Slot, std::string_view>, 26> kFetchOrder{{
     {&NewTouch::synAntonyms, "SynAntonyms"},
@@ -192,12 +199,8 @@ void NewTouch::onPointerDown() {
 
 void NewTouch::spinCorrect() {
     auto* r = rowOf(currentGame);
-    if (!r) return;
-    QuizGame* game = (this->*(r->slot)).get();
-    if (!game) {
-        tw::log("NewTouch: no " + std::string(r->className) + " on \"GameManager\"");
-        return;
-    }
+    QuizGame* game = r ? gameFor(*this, *r) : nullptr;
+    if (!game) return;
     if (r->spinArg == Arg::NumberBtn)
         game->spinCorrect(numberBtn);
     else
@@ -206,12 +209,8 @@ void NewTouch::spinCorrect() {
 
 void NewTouch::wrongAnswer() {
     auto* r = rowOf(currentGame);
-    if (!r) return;
-    QuizGame* game = (this->*(r->slot)).get();
-    if (!game) {
-        tw::log("NewTouch: no " + std::string(r->className) + " on \"GameManager\"");
-        return;
-    }
+    QuizGame* game = r ? gameFor(*this, *r) : nullptr;
+    if (!game) return;
     switch (r->wrongArg) {
         case Arg::NumberBtn:
             game->wrongAnswer(numberBtn);

@@ -208,6 +208,13 @@ Vec2 TextMeasure::measure(std::string_view text, int pixelSize, std::string_view
     return size;
 }
 
+void TextMeasure::withFont(std::string_view font, int pixelSize, const std::function<void(TTF_Font*)>& use) {
+    FontState& s = state();
+    std::lock_guard lock(s.mutex);
+    TTF_Font* f = pixelSize > 0 ? openFont(s, fileFor(s, font), std::min(pixelSize, kMaxPixelSize)) : nullptr;
+    use(f);
+}
+
 std::string TextMeasure::fontFile(std::string_view font) {
     FontState& s = state();
     std::lock_guard lock(s.mutex);

@@ -1,8 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/math.hpp"
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace tw {
 
@@ -26,6 +29,13 @@ public:
      * once); empty when no font is found at all.
      */
     [[nodiscard]] static std::string fontFile(std::string_view font = {});
+    /**
+     * Runs `use` with the open face of a font at a pixel size (nullptr when
+     * none opens), from the same bounded set of faces the measuring uses, so
+     * the window paints with exactly the faces that laid the text out. The face
+     * is valid only inside the call.
+     */
+    static void withFont(std::string_view font, int pixelSize, const std::function<void(TTF_Font*)>& use);
     /** A readable error naming the package to install when no font is found. */
     [[nodiscard]] static std::string missingFontMessage();
 };

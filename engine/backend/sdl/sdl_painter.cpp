@@ -54,8 +54,6 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
 SdlPainter::~SdlPainter() {
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
     if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -203,27 +201,13 @@ SdlPainter::Texture* SdlPainter::spriteTexture(const std::string& path, float wa
     return &it->second;
 }
 
-TTF_Font* SdlPainter::font(const std::string& name, int pixelSize) {
-    auto fileIt = fontFiles_.find(name);
-    if (fileIt == fontFiles_.end()) fileIt = fontFiles_.emplace(name, TextMeasure::fontFile(name)).first;
-    const std::string& file = fileIt->second;
-    if (file.empty()) return nullptr;
-    std::string key = file + "|" + std::to_string(pixelSize);
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-        TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
-        if (!f) log("Font " + file + " could not be opened: " + TTF_GetError());
-        it = fonts_.emplace(std::move(key), f).first;
-    }
-    return it->second;
-}
-
 SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std::string& fontName, int pixelSize) {
     std::string key = "T|" + fontName + "|" + std::to_string(pixelSize) + "|" + text;
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         Texture t;
-        if (TTF_Font* f = font(fontName, pixelSize)) {
+        TextMeasure::withFont(fontName, pixelSize, [&](TTF_Font* f) {
+            if (!f) return;
             // White, so one texture serves every colour through the colour mod.
             const SDL_Color white{255, 255, 255, 255};
             SDL_Surface* s = text.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)
@@ -233,7 +217,7 @@ SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std:
                 t.height = s->h;
             }
             t.texture = toTexture(renderer_, s);
-        }
+        });
         it = textures_.emplace(std::move(key), t).first;
     }
     it->second.lastUse = paints_;

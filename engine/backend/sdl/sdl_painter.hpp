@@ -35,7 +35,6 @@ public:
 
     /** Sprite and text textures held now. */
     [[nodiscard]] size_t textureCount() const { return textures_.size(); }
-    [[nodiscard]] size_t fontCount() const { return fonts_.size(); }
     /** Items skipped because their picture or font could not be loaded, in the last paint. */
     [[nodiscard]] int missingLastPaint() const { return missing_; }
 
@@ -53,14 +52,11 @@ private:
     void paintItem(const DrawItem& item, const DrawList& list, float ppu);
     Texture* spriteTexture(const std::string& path, float wantW, float wantH);
     Texture* textTexture(const std::string& text, const std::string& font, int pixelSize);
-    TTF_Font* font(const std::string& name, int pixelSize);
     void evictUnused();
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;  // 1x1, for rectangles
     std::unordered_map<std::string, Texture> textures_;
-    std::unordered_map<std::string, TTF_Font*> fonts_;  // "file|size"
-    std::unordered_map<std::string, std::string> fontFiles_;  // fontconfig name -> file
     int outW_ = 0, outH_ = 0;
     uint64_t paints_ = 0;
     int missing_ = 0;
