@@ -1,5 +1,7 @@
 #include "app/app_info.hpp"
 
 namespace tapwise {
-std::string_view versionString() { return "0.1.0"; }
+std::string_view versionString() {
+    return "0.1.0";
+}
 }  // namespace tapwise

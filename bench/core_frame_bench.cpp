@@ -7,7 +7,7 @@
 namespace {
 
 class Ticker : public tw::Component {
-public:
+  public:
     int ticks = 0;
     void update() override { ++ticks; }
 };
@@ -24,7 +24,8 @@ void BM_CoreFrame(benchmark::State& state) {
     auto& e = run.engine();
     int woke = 0, heard = 0;
     std::vector<Ticker*> tickers;
-    for (int i = 0; i < 1000; ++i) tickers.push_back(e.createObject("obj" + std::to_string(i))->addComponent<Ticker>());
+    for (int i = 0; i < 1000; ++i)
+        tickers.push_back(e.createObject("obj" + std::to_string(i))->addComponent<Ticker>());
     for (int i = 0; i < 1000; ++i) tickers[static_cast<size_t>(i)]->startRoutine(sleeper(&woke));
     for (int i = 0; i < 100; ++i) e.dispatcher().add("PING", [&](const tw::Value&) { ++heard; });
     e.dispatcher().setRecording(false);

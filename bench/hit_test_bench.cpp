@@ -20,7 +20,7 @@ constexpr int kColliders = 200;
 constexpr int kTweens = 500;
 
 class Counter : public tw::Component {
-public:
+  public:
     int* downs = nullptr;
     void onPointerDown() override { ++*downs; }
     void onPointerUp() override { ++*downs; }

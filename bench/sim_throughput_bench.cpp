@@ -43,10 +43,14 @@ void BM_SimThroughput(benchmark::State& state) {
         }
         questions = r.questions;
     }
-    state.counters["sim_s_per_s"] =
-        benchmark::Counter(kRunSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sim_s_per_s"] = benchmark::Counter(kRunSeconds * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
     state.counters["questions"] = questions;
 }
-BENCHMARK(BM_SimThroughput)->ArgName("category")->DenseRange(0, 12)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimThroughput)
+    ->ArgName("category")
+    ->DenseRange(0, 12)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,15 +22,22 @@ void BM_TweenFrame(benchmark::State& state) {
         tw::TweenArgs args;
         args.withTime(2.f + 0.01f * fi).withLoop(tw::Loop::PingPong);
         switch (i % 5) {
-            case 0: tw::Tween::moveTo(o, args.withX(-5).withY(3).withEase(tw::Ease::EaseOutCubic)); break;
-            case 1: tw::Tween::scaleTo(o, args.withX(0.75f).withY(0.75f).withEase(tw::Ease::Linear)); break;
-            case 2: tw::Tween::rotateBy(o, args.withZ(2).withEase(tw::Ease::EaseInOutBack)); break;
+            case 0:
+                tw::Tween::moveTo(o, args.withX(-5).withY(3).withEase(tw::Ease::EaseOutCubic));
+                break;
+            case 1:
+                tw::Tween::scaleTo(o, args.withX(0.75f).withY(0.75f).withEase(tw::Ease::Linear));
+                break;
+            case 2:
+                tw::Tween::rotateBy(o, args.withZ(2).withEase(tw::Ease::EaseInOutBack));
+                break;
             case 3:  // half of these shake while they move
                 tw::Tween::moveTo(o, args.withX(6).withEase(tw::Ease::EaseInCubic));
                 tw::Tween::shakePosition(o, {0.5f, 0, 0}, 1.5f, tw::TweenArgs{}.withLoop(tw::Loop::Loop));
                 break;
             default:
-                tw::Tween::valueTo(o, 0, 1, [&sink](float v) { sink += v; }, args.withEase(tw::Ease::Spring));
+                tw::Tween::valueTo(
+                    o, 0, 1, [&sink](float v) { sink += v; }, args.withEase(tw::Ease::Spring));
                 break;
         }
     }

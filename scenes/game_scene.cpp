@@ -55,9 +55,11 @@ void buildGameScene(tw::Engine& e) {
     fx->addComponent<tw::AudioSource>();
     fx->addComponent<AudioFx>();
 
-    auto* mascot = addSprite(e, "CharacterAvatarUI", "sprites/mascot/idle", {0.95f, 1.0f, 0.f}, 6, nullptr, 0.6f);
+    auto* mascot =
+        addSprite(e, "CharacterAvatarUI", "sprites/mascot/idle", {0.95f, 1.0f, 0.f}, 6, nullptr, 0.6f);
     auto* anim = mascot->addComponent<tw::Animator>();
-    anim->states = {{"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};
+    anim->states = {
+        {"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};
 
     auto* home = addButton(e, "HomeButton", "sprites/ui/home", {0.65f, 7.05f, 0.f}, 7, "HomeBtnPress");
     home->addComponent<HomeBtnPressed>();

@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
     const tw::LaunchParse parsed = tw::parseLaunchOptions(argc, argv);
     if (!parsed.ok()) {
         std::fprintf(stderr, "%s: %s\n", kProgram, parsed.error.c_str());
-        if (parsed.unknownFlag) std::fputs(tw::launchUsage(kProgram).c_str(), stderr);
-        else std::fprintf(stderr, "Try '%s --help' for the options.\n", kProgram);
+        if (parsed.unknownFlag)
+            std::fputs(tw::launchUsage(kProgram).c_str(), stderr);
+        else
+            std::fprintf(stderr, "Try '%s --help' for the options.\n", kProgram);
         return 2;
     }
     const tw::LaunchOptions& opt = parsed.options;
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opt.version) {
-        std::printf("%s %s\n", std::string(tapwise::kProductName).c_str(), std::string(tapwise::versionString()).c_str());
+        std::printf("%s %s\n", std::string(tapwise::kProductName).c_str(),
+                    std::string(tapwise::versionString()).c_str());
         return 0;
     }
     if (opt.verbose) tw::Log::setEcho(true);
@@ -53,8 +56,9 @@ int main(int argc, char** argv) {
     // ---- data, font, preferences
     const auto dataDir = tw::locateDataDir(argc > 0 ? argv[0] : nullptr, opt.dataDir);
     if (dataDir.empty())
-        return fail("no data folder found next to the program (share/tapwise or data/ holding index.txt); "
-                    "build the assets with 'cmake --build' or name the folder with --datadir DIR");
+        return fail(
+            "no data folder found next to the program (share/tapwise or data/ holding index.txt); "
+            "build the assets with 'cmake --build' or name the folder with --datadir DIR");
     if (!tw::Resources::setRoot(dataDir))
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
     if (opt.userDir) setenv("TAPWISE_USER_DIR", opt.userDir->c_str(), 1);  // later stores agree with the flag
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
     engine.loadSceneNow(kTitleScene);
 
     if (opt.screenshot) {
-        if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0), opt.taps)) return fail(backend.error());
+        if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0), opt.taps))
+            return fail(backend.error());
         return 0;
     }
     backend.run();

@@ -28,10 +28,12 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct WavInfo {
@@ -118,7 +120,8 @@ std::optional<WavInfo> parseWav(std::ifstream& in, uint64_t fileSize, std::strin
     const bool pcmOk = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool floatOk = format == kFormatFloat && (bits == 32 || bits == 64);
     if (!pcmOk && !floatOk) {
-        why = "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits";
+        why =
+            "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits";
         return std::nullopt;
     }
     if (channels < 1 || channels > 32) {
@@ -181,7 +184,8 @@ ClipPtr AudioClip::fromFile(const std::string& file, std::string_view path) {
 
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
-    if (auto it = c.entries.find(key); it != c.entries.end() && it->second.size == size && it->second.mtime == mtime)
+    if (auto it = c.entries.find(key);
+        it != c.entries.end() && it->second.size == size && it->second.mtime == mtime)
         return it->second.clip;
 
     ClipPtr clip;
@@ -258,7 +262,9 @@ bool AudioSource::isPlaying() const {
     return engine().time() < startedAt_ + len - kTimeEpsilon;
 }
 
-void AudioSource::onEnable() { engine().system<AudioSystem>().add(this); }
+void AudioSource::onEnable() {
+    engine().system<AudioSystem>().add(this);
+}
 
 void AudioSource::onDisable() {
     stop();
@@ -276,7 +282,9 @@ void AudioSystem::add(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void AudioSystem::remove(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::remove(AudioSource* s) {
+    std::erase(sources_, s);
+}
 
 void AudioSystem::setMuted(bool m) {
     if (m == muted_) return;

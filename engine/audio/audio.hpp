@@ -25,7 +25,9 @@ struct AudioClip {
     int bitsPerSample = 16;
     bool floatSamples = false;
     /** Length in seconds: samples / rate. */
-    [[nodiscard]] double length() const { return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0; }
+    [[nodiscard]] double length() const {
+        return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0;
+    }
 
     /**
      * The clip of a resource path, found through Resources and read from its
@@ -36,7 +38,8 @@ struct AudioClip {
      */
     [[nodiscard]] static std::shared_ptr<const AudioClip> load(std::string_view path);
     /** Reads a WAV header from a file directly; nullptr (and one log line) when unreadable. */
-    [[nodiscard]] static std::shared_ptr<const AudioClip> fromFile(const std::string& file, std::string_view path = {});
+    [[nodiscard]] static std::shared_ptr<const AudioClip> fromFile(const std::string& file,
+                                                                   std::string_view path = {});
     /** Forgets the cached headers (tests that rewrite files in place). */
     static void clearCache();
 };
@@ -50,7 +53,7 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
  * time and the clip's length, the same in headless runs and in the window.
  */
 class AudioSource : public Component {
-public:
+  public:
     bool loop = false;
     /** 0..1; a change while playing reaches the output at the end of the frame. */
     float volume = 1.f;
@@ -70,7 +73,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class AudioSystem;
     ClipPtr clip_;
     double startedAt_ = -1;
@@ -80,7 +83,7 @@ private:
 
 /** Where sound goes: the SDL mixer, or a recorder in headless runs. */
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void play(const AudioSource& src, const AudioClip& clip, bool loop, float volume) = 0;
     virtual void stop(const AudioSource& src) = 0;
@@ -102,7 +105,7 @@ struct AudioEvent {
  * mute switch.
  */
 class AudioSystem : public Subsystem {
-public:
+  public:
     explicit AudioSystem(Engine& e) : engine_(e) {}
     /** Takes the output; sources playing at that moment are not carried over to it. */
     void setOutput(std::unique_ptr<AudioOutput> out) { output_ = std::move(out); }
@@ -129,7 +132,7 @@ public:
     /** Sends changed volumes of playing sources to the output. */
     void onLateUpdate() override;
 
-private:
+  private:
     friend class AudioSource;
     void add(AudioSource* s);
     void remove(AudioSource* s);

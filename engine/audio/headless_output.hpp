@@ -13,7 +13,7 @@ namespace tw {
  * output, e.g. that muting sends nothing.
  */
 class HeadlessAudioOutput : public AudioOutput {
-public:
+  public:
     struct Call {
         enum class Kind { Play, Stop, Volume };
         Kind kind;
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 
-private:
+  private:
     std::vector<Call> calls_;
 };
 

@@ -41,10 +41,18 @@ uint32_t Clock::seedFromClock() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ticks()) & 0xFFFFFFFFu);
 }
 
-void Clock::reseedRandom() { Random::seed(seedFromClock()); }
+void Clock::reseedRandom() {
+    Random::seed(seedFromClock());
+}
 
-void Clock::setTickSource(TickSource src) { source() = std::move(src); }
-void Clock::useSystemClock() { source() = nullptr; }
-void Clock::pinSeed(std::optional<uint32_t> seed) { pinned() = seed; }
+void Clock::setTickSource(TickSource src) {
+    source() = std::move(src);
+}
+void Clock::useSystemClock() {
+    source() = nullptr;
+}
+void Clock::pinSeed(std::optional<uint32_t> seed) {
+    pinned() = seed;
+}
 
 }  // namespace tw

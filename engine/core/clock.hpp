@@ -11,7 +11,7 @@ namespace tw {
  * with simulated time, and tests can pin the seed.
  */
 class Clock {
-public:
+  public:
     using TickSource = std::function<int64_t()>;
 
     [[nodiscard]] static int64_t ticks();

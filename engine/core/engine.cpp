@@ -18,7 +18,8 @@ bool unsafePath(std::string_view p) {
     size_t start = 0;
     while (start <= p.size()) {
         size_t slash = p.find('/', start);
-        std::string_view seg = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (seg.empty() || seg == "." || seg == "..") return true;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -50,7 +51,9 @@ Engine::~Engine() {
     if (currentEngine == this) currentEngine = previous_;
 }
 
-Engine* Engine::current() { return currentEngine; }
+Engine* Engine::current() {
+    return currentEngine;
+}
 
 void Engine::addSystem(std::type_index key, std::unique_ptr<Subsystem> s) {
     systemIndex_[key] = s.get();
@@ -77,7 +80,9 @@ void Engine::step(double dt) {
     endOfFrame();
 }
 
-bool Engine::blocked(const Component& c) { return c.removed_ || c.owner_->destroyed_; }
+bool Engine::blocked(const Component& c) {
+    return c.removed_ || c.owner_->destroyed_;
+}
 
 void Engine::runStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
@@ -110,9 +115,10 @@ void Engine::endOfFrame() {
     for (auto& [at, h] : delayedDestroys_)
         if (time_ + kTimeEpsilon >= at)
             if (auto* o = h.get()) destroy(o);
-    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                          [&](auto& d) { return !d.second || time_ + kTimeEpsilon >= d.first; }),
-                           delayedDestroys_.end());
+    delayedDestroys_.erase(
+        std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                       [&](auto& d) { return !d.second || time_ + kTimeEpsilon >= d.first; }),
+        delayedDestroys_.end());
 
     // Destroy callbacks may destroy more; repeat until nothing is left.
     while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
@@ -373,7 +379,8 @@ GameObject* Engine::find(std::string_view path) const {
     std::string_view head = path.substr(0, slash), rest = path.substr(slash + 1);
     for (auto* o : objects_) {
         if (o->serial_ <= 0 || !o->activeInHierarchy_ || o->name != head) continue;
-        if (auto* t = o->transform().find(rest); t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+        if (auto* t = o->transform().find(rest); t && t->gameObject().activeInHierarchy())
+            return &t->gameObject();
     }
     return nullptr;
 }
@@ -427,7 +434,9 @@ GameObject* Engine::instantiate(const Template& t, Vec3 position, Vec3 euler, Ga
     return root;
 }
 
-void Engine::beginBuild() { ++buildDepth_; }
+void Engine::beginBuild() {
+    ++buildDepth_;
+}
 
 void Engine::endBuild() {
     if (buildDepth_ <= 0) return;
@@ -458,7 +467,9 @@ void Engine::registerScene(std::string name, std::function<void(Engine&)> build)
     scenes_[std::move(name)] = std::move(build);
 }
 
-bool Engine::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool Engine::hasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
 void Engine::loadScene(std::string_view name) {
     if (!hasScene(name)) {
@@ -486,9 +497,11 @@ void Engine::buildScene(const std::string& name) {
     for (auto* r : roots) destroy(r);
     destroyQueue_.clear();
     for (auto* r : roots) removeObjectNow(r);
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->serial_ < 0; }),
-                   objects_.end());
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](auto& p) { return p->serial_ < 0; }), owned_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->serial_ < 0; }),
+        objects_.end());
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](auto& p) { return p->serial_ < 0; }),
+                 owned_.end());
 
     sceneName_ = name;
     auto it = scenes_.find(name);
@@ -523,7 +536,9 @@ void Engine::pause(bool paused) {
 
 // ---------------------------------------------------------------- shorthands
 
-GameObject* find(std::string_view p) { return Engine::current() ? Engine::current()->find(p) : nullptr; }
+GameObject* find(std::string_view p) {
+    return Engine::current() ? Engine::current()->find(p) : nullptr;
+}
 void destroy(GameObject* o) {
     if (Engine::current()) Engine::current()->destroy(o);
 }
@@ -539,6 +554,8 @@ void loadScene(std::string_view n) {
 void dontDestroyOnLoad(GameObject* o) {
     if (Engine::current()) Engine::current()->dontDestroyOnLoad(o);
 }
-double now() { return Engine::current() ? Engine::current()->time() : 0.0; }
+double now() {
+    return Engine::current() ? Engine::current()->time() : 0.0;
+}
 
 }  // namespace tw

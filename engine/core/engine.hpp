@@ -22,7 +22,7 @@ class RoutineScheduler;
  * the engine; the hooks run at their place in the frame.
  */
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     /** Pointer press, drag and release, right after the due starts. */
     virtual void onInput() {}
@@ -54,7 +54,7 @@ struct Template {
  * (tweens), draw, then end of frame: destroys, then a pending scene load.
  */
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -171,7 +171,7 @@ public:
     void setComponentEnabled(Component& c, bool on);
     void reparented(GameObject& o);
 
-private:
+  private:
     void addSystem(std::type_index key, std::unique_ptr<Subsystem> s);
     void runStarts();
     void runUpdates();

@@ -15,7 +15,7 @@ struct Life {
  * life block outlives the object so handles can tell it is gone.
  */
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<detail::Life>()) {}
     virtual ~Object() { life_->alive = false; }
     Object(const Object&) = delete;
@@ -23,7 +23,7 @@ public:
 
     [[nodiscard]] const std::shared_ptr<detail::Life>& life() const noexcept { return life_; }
 
-private:
+  private:
     std::shared_ptr<detail::Life> life_;
 };
 
@@ -34,7 +34,7 @@ private:
  */
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) : ptr_(p) {
@@ -56,7 +56,7 @@ public:
     bool operator==(const Handle& o) const noexcept { return get() == o.get(); }
     bool operator==(const T* p) const noexcept { return get() == p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<detail::Life> life_;
 };

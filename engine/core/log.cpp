@@ -38,16 +38,23 @@ void Log::removeSink(int id) {
     s.erase(std::remove_if(s.begin(), s.end(), [id](const SinkEntry& e) { return e.id == id; }), s.end());
 }
 
-void Log::setEcho(bool on) { echo = on; }
+void Log::setEcho(bool on) {
+    echo = on;
+}
 
 LogCapture::LogCapture() : id_(Log::addSink([this](std::string_view l) { lines_.emplace_back(l); })) {}
-LogCapture::~LogCapture() { Log::removeSink(id_); }
+LogCapture::~LogCapture() {
+    Log::removeSink(id_);
+}
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+        return l.find(text) != std::string::npos;
+    }));
 }
 
 }  // namespace tw

@@ -11,7 +11,7 @@ namespace tw {
  * order; the app adds a stderr sink only with --verbose, tests capture.
  */
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     static void write(std::string_view line);
@@ -24,7 +24,7 @@ public:
 
 /** Captures every log line while it lives (tests). */
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -35,12 +35,14 @@ public:
     [[nodiscard]] int count(std::string_view text) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     int id_;
 };
 
 /** Shorthand for Log::write. */
-inline void log(std::string_view line) { Log::write(line); }
+inline void log(std::string_view line) {
+    Log::write(line);
+}
 
 }  // namespace tw

@@ -23,7 +23,12 @@ struct Vec3 {
     constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     constexpr Vec2 xy() const { return {x, y}; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -31,11 +36,17 @@ struct Vec3 {
 };
 
 /** Straight-line interpolation; t is not clamped. */
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 /** Distance in the x-y plane, z ignored (how drops are judged). */
-inline float distanceXY(Vec3 a, Vec3 b) { return (a.xy() - b.xy()).length(); }
+inline float distanceXY(Vec3 a, Vec3 b) {
+    return (a.xy() - b.xy()).length();
+}
 
 /** RGBA colour, each channel 0..1. */
 struct Color {

@@ -16,8 +16,8 @@ namespace tw {
 // ---------------------------------------------------------------- Transform
 
 Transform::Affine Transform::Affine::operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.e + c * o.f + e,
-            b * o.e + d * o.f + f};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
 }
 
 bool Transform::Affine::invertible() const {
@@ -48,7 +48,8 @@ Transform::Affine::Parts Transform::Affine::parts() const {
 Transform::Affine Transform::localMatrix() const {
     float rad = localEuler_.z * kDegToRad;
     float cs = std::cos(rad), sn = std::sin(rad);
-    return {cs * localScale_.x, sn * localScale_.x, -sn * localScale_.y, cs * localScale_.y, localPos_.x, localPos_.y};
+    return {cs * localScale_.x, sn * localScale_.x, -sn * localScale_.y,
+            cs * localScale_.y, localPos_.x,        localPos_.y};
 }
 
 Transform::Affine Transform::localToWorld() const {
@@ -146,7 +147,9 @@ Vec3 Transform::up() const {
     return {-std::sin(rad), std::cos(rad), 0};
 }
 
-Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+}
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     GameObject* np = newParent ? &newParent->owner_ : nullptr;
@@ -178,7 +181,9 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     owner_.engine_.reparented(owner_);
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(owner_.children_.size());
+}
 
 Transform* Transform::getChild(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
@@ -205,11 +210,14 @@ Transform* Transform::find(std::string_view path) const {
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string n)
+    : name(std::move(n)), engine_(engine), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::setActive(bool on) { engine_.setObjectActive(*this, on); }
+void GameObject::setActive(bool on) {
+    engine_.setObjectActive(*this, on);
+}
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
@@ -238,10 +246,16 @@ int GameObject::callMethod(std::string_view method, const Params& params) {
     return reached;
 }
 
-GameObject* GameObject::parent() const { return parent_; }
-std::vector<GameObject*> GameObject::children() const { return children_; }
+GameObject* GameObject::parent() const {
+    return parent_;
+}
+std::vector<GameObject*> GameObject::children() const {
+    return children_;
+}
 
-std::string GameObject::toString() const { return name + " (GameObject)"; }
+std::string GameObject::toString() const {
+    return name + " (GameObject)";
+}
 
 void GameObject::visit(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const {
     visitImpl(includeInactive, fn);
@@ -272,10 +286,15 @@ RoutineHandle Component::startRoutine(Routine r) {
     return engine().routines().start(std::move(r), *this);
 }
 
-void Component::stopRoutine(RoutineHandle h) { engine().routines().stop(h); }
-void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
+void Component::stopRoutine(RoutineHandle h) {
+    engine().routines().stop(h);
+}
+void Component::stopAllRoutines() {
+    engine().routines().stopAll(*this);
+}
 
-void Component::listenWhileEnabled(std::string message, std::function<void(const Value&)> handler, Value::Kind kind) {
+void Component::listenWhileEnabled(std::string message, std::function<void(const Value&)> handler,
+                                   Value::Kind kind) {
     listens_.push_back({std::move(message), std::move(handler), kind, 0});
     if (enableCalled_) {
         auto& l = listens_.back();
@@ -303,6 +322,8 @@ std::string Component::typeName() const {
     return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
-std::string Component::toString() const { return (owner_ ? owner_->name : std::string("?")) + " (" + typeName() + ")"; }
+std::string Component::toString() const {
+    return (owner_ ? owner_->name : std::string("?")) + " (" + typeName() + ")";
+}
 
 }  // namespace tw

@@ -23,7 +23,7 @@ class Component;
  * z scale of 0 never makes the x-y map singular.
  */
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     [[nodiscard]] GameObject& gameObject() const { return owner_; }
@@ -83,7 +83,7 @@ public:
     [[nodiscard]] Affine localToWorld() const;
     [[nodiscard]] Affine localMatrix() const;
 
-private:
+  private:
     GameObject& owner_;
     Vec3 localPos_{};
     Vec3 localEuler_{};
@@ -96,7 +96,7 @@ private:
  * findable until the end of the frame, then goes with its children.
  */
 class GameObject : public Object {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
@@ -108,7 +108,8 @@ public:
 
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
     [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
-    /** Activation runs creation (first time), enable and queues start; deactivation disables and ends routines. */
+    /** Activation runs creation (first time), enable and queues start; deactivation disables and ends
+     * routines. */
     void setActive(bool on);
 
     /** True once destroy has been asked for (the object still exists until the end of the frame). */
@@ -153,7 +154,7 @@ public:
     /** Text form used in log lines: the name followed by " (GameObject)". */
     [[nodiscard]] std::string toString() const;
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     void attach(std::unique_ptr<Component> c);
@@ -181,7 +182,7 @@ private:
  * object with a collider.
  */
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -192,7 +193,9 @@ public:
     [[nodiscard]] bool enabled() const { return enabled_; }
     /** Disabling calls onDisable (and drops listeners) but does not stop routines. */
     void setEnabled(bool on);
-    [[nodiscard]] bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+    [[nodiscard]] bool isActiveAndEnabled() const {
+        return enabled_ && owner_ && owner_->activeInHierarchy();
+    }
     [[nodiscard]] bool started() const { return started_; }
     /** True once this component was removed on its own or with its object. */
     [[nodiscard]] bool removed() const { return removed_; }
@@ -236,7 +239,7 @@ public:
     /** Text form used in log lines: "objectName (TypeName)". */
     [[nodiscard]] std::string toString() const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     struct Method {

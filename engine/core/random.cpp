@@ -41,6 +41,8 @@ float Random::value() {
     return static_cast<float>(next() & 0x7FFFFFu) / 8388607.0f;
 }
 
-float Random::range(float a, float b) { return a + (b - a) * value(); }
+float Random::range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 }  // namespace tw

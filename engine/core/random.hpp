@@ -8,7 +8,7 @@ namespace tw {
  * standard library draws the same numbers from the same seed.
  */
 class Random {
-public:
+  public:
     /** Reseeds the shared generator. */
     static void seed(uint32_t s);
     /** Integer from a to b-1; b <= a gives a. */

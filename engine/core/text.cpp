@@ -6,8 +6,12 @@
 
 namespace tw {
 
-std::string toText(int v) { return std::to_string(v); }
-std::string toText(long long v) { return std::to_string(v); }
+std::string toText(int v) {
+    return std::to_string(v);
+}
+std::string toText(long long v) {
+    return std::to_string(v);
+}
 
 std::string toText(float v) {
     if (std::isnan(v)) return "NaN";
@@ -27,7 +31,9 @@ std::string toText(double v) {
     return std::string(buf, res.ptr);
 }
 
-std::string toText(bool v) { return v ? "True" : "False"; }
+std::string toText(bool v) {
+    return v ? "True" : "False";
+}
 
 std::string toFixed(double v, int decimals) {
     if (decimals < 0) decimals = 0;

@@ -8,7 +8,7 @@ namespace tw {
 
 /** The one data value a message or a named call carries: none, integer, float, truth value or text. */
 class Value {
-public:
+  public:
     enum class Kind { None, Int, Float, Bool, String };
 
     Value() = default;
@@ -36,7 +36,7 @@ public:
 
     bool operator==(const Value&) const = default;
 
-private:
+  private:
     template <class T>
     std::optional<T> get() const {
         if (auto p = std::get_if<T>(&v_)) return *p;

@@ -10,7 +10,7 @@ namespace tw {
  * scale and every parent apply; z plays no part in the test.
  */
 class Collider2D : public Component {
-public:
+  public:
     Vec2 offset{0, 0};
     /** Whether a world point (x-y) lies inside, through the object's full world transform. */
     [[nodiscard]] virtual bool contains(Vec2 world) const = 0;
@@ -29,7 +29,7 @@ public:
  * does not resize it.
  */
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
     void awake() override;
     [[nodiscard]] bool contains(Vec2 world) const override;
@@ -42,7 +42,7 @@ public:
  * the box takes its size (the default radius is 0.5).
  */
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
     void awake() override;
     [[nodiscard]] bool contains(Vec2 world) const override;

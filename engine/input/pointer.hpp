@@ -26,7 +26,7 @@ namespace tw {
  * in component order; one that throws is logged and the others still run.
  */
 class PointerSystem : public Subsystem {
-public:
+  public:
     explicit PointerSystem(Engine& e) : engine_(e) {}
     void onInput() override;
     [[nodiscard]] int order() const override { return -100; }
@@ -66,7 +66,7 @@ public:
     using Picker = std::function<GameObject*(Vec2 screen)>;
     void addPicker(Picker p) { pickers_.push_back(std::move(p)); }
 
-private:
+  private:
     struct Event {
         enum class Type { Press, Move, Release } type;
         Vec2 screen;

@@ -10,7 +10,8 @@ namespace tw {
 ListenerToken Dispatcher::add(std::string_view message, Handler handler, Value::Kind kind) {
     int id = nextId_++;
     auto it = listeners_.find(message);
-    if (it == listeners_.end()) it = listeners_.emplace(std::string(message), std::vector<std::shared_ptr<Entry>>{}).first;
+    if (it == listeners_.end())
+        it = listeners_.emplace(std::string(message), std::vector<std::shared_ptr<Entry>>{}).first;
     it->second.push_back(std::make_shared<Entry>(Entry{id, kind, std::move(handler), true}));
     names_[id] = std::string(message);
     return {id};

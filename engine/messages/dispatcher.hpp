@@ -23,7 +23,7 @@ struct ListenerToken {
  * is not called for this send; sends may nest.
  */
 class Dispatcher {
-public:
+  public:
     using Handler = std::function<void(const Value&)>;
 
     /** With a kind other than None, a value of another kind reaches the handler as an empty Value. */
@@ -42,7 +42,7 @@ public:
     /** Keep the history (on by default); the app turns it off. */
     void setRecording(bool on) { recording_ = on; }
 
-private:
+  private:
     struct Entry {
         int id;
         Value::Kind kind;

@@ -19,7 +19,7 @@ struct EventToken {
  */
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     EventToken subscribe(Handler h) {
@@ -45,7 +45,7 @@ public:
         subs_.clear();
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Handler handler;

@@ -18,13 +18,14 @@ namespace tw {
  * mascot that plays for hours does not grow it without end.
  */
 class Animator : public Component {
-public:
+  public:
     /** State name -> sprite path (the scene fills it). */
     std::vector<std::pair<std::string, std::string>> states;
     /** States kept in the history; a full history first drops its older half. */
     static constexpr size_t kMaxHistory = 1024;
 
-    /** Shows the state's sprite now and records the state; unknown names log "Animator has no state <name>". */
+    /** Shows the state's sprite now and records the state; unknown names log "Animator has no state <name>".
+     */
     void play(std::string_view state);
     [[nodiscard]] const std::string& currentState() const { return current_; }
     [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
@@ -33,7 +34,7 @@ public:
     /** Shows the current state again when the picture component was added after the animator. */
     void start() override;
 
-private:
+  private:
     [[nodiscard]] const std::string* spriteOf(std::string_view state) const;
     void show(const std::string& spritePath);
     std::string current_;

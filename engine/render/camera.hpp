@@ -11,7 +11,7 @@ namespace tw {
  * singular projection (conversions return the camera position).
  */
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5.f;
     Color background = Color::bytes(135, 206, 250);
 

@@ -25,14 +25,14 @@ struct DrawItem {
     enum class Kind { Sprite, Text, Rect, Particle };
     Kind kind = Kind::Sprite;
     bool screenSpace = false;
-    std::string image;   // sprite resource path; empty for a plain rectangle or text
-    std::string text;    // Text only
-    std::string font;    // Text only; empty: default font
-    int pixelSize = 0;   // Text only: font height in pixels at 100 px per unit
+    std::string image;  // sprite resource path; empty for a plain rectangle or text
+    std::string text;   // Text only
+    std::string font;   // Text only; empty: default font
+    int pixelSize = 0;  // Text only: font height in pixels at 100 px per unit
     TextAlign align = TextAlign::Center;
-    Vec3 position;       // centre
-    Vec2 size;           // full width and height (world units or pixels)
-    float rotation = 0;  // degrees, counter-clockwise
+    Vec3 position;          // centre
+    Vec2 size;              // full width and height (world units or pixels)
+    float rotation = 0;     // degrees, counter-clockwise
     bool mirrored = false;  // Sprite: drawn flipped left-right (a negative x scale); size stays positive
     Color color;
     int sortingOrder = 0;

@@ -14,7 +14,7 @@ namespace tw {
  * Particles live in world space and fade out over their lifetime.
  */
 class ParticleSystem : public Component {
-public:
+  public:
     enum class Shape { Circle, Square, Confetti, Drop };
 
     int burstCount = 20;
@@ -62,7 +62,7 @@ public:
     /** The sprite a particle of a shape is drawn with; empty for a plain disc or square. */
     [[nodiscard]] static std::string shapeImage(Shape s);
 
-private:
+  private:
     void emit();
     std::vector<Particle> particles_;
     bool emitted_ = false;

@@ -20,7 +20,9 @@ constexpr float kConfettiAspect = 10.f / 16.f;
 
 using Placement = Transform::Affine::Parts;
 
-Placement placement(const Transform& t) { return t.localToWorld().parts(); }
+Placement placement(const Transform& t) {
+    return t.localToWorld().parts();
+}
 
 /** FNV-1a over the fields that change what is painted. */
 class Hasher {

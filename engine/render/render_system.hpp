@@ -13,7 +13,7 @@ namespace tw {
  * then creation order.
  */
 class RenderSystem : public Subsystem {
-public:
+  public:
     explicit RenderSystem(Engine& e) : engine_(e) {}
     void onDraw() override;
     [[nodiscard]] int order() const override { return 100; }
@@ -26,7 +26,7 @@ public:
     using Producer = std::function<void(DrawList&)>;
     void addProducer(Producer p) { producers_.push_back(std::move(p)); }
 
-private:
+  private:
     Engine& engine_;
     DrawList list_;
     std::vector<Producer> producers_;

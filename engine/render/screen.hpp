@@ -8,7 +8,7 @@ namespace tw {
  * minimised; a negative size is stored as 0.
  */
 class Screen {
-public:
+  public:
     [[nodiscard]] static int width();
     [[nodiscard]] static int height();
     static void setSize(int w, int h);

@@ -22,14 +22,15 @@ struct Sprite {
     [[nodiscard]] static std::shared_ptr<const Sprite> solid(int pixelWidth, int pixelHeight);
     /** Size in world units before the object's scale. */
     [[nodiscard]] Vec2 size() const {
-        return {static_cast<float>(pixelWidth) / pixelsPerUnit, static_cast<float>(pixelHeight) / pixelsPerUnit};
+        return {static_cast<float>(pixelWidth) / pixelsPerUnit,
+                static_cast<float>(pixelHeight) / pixelsPerUnit};
     }
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
 
 /** Draws a sprite at its object's transform. Alpha 0 is invisible but still hit-testable. */
 class SpriteRenderer : public Component {
-public:
+  public:
     SpritePtr sprite;
     Color color = Color::white();
     int sortingOrder = 0;

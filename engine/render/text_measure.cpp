@@ -139,8 +139,9 @@ TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
     }
     TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
     if (!f) {
-        bool firstFailure = std::none_of(s.fonts.begin(), s.fonts.end(),
-                                         [&](const auto& e) { return e.first.first == file && !e.second.font; });
+        bool firstFailure = std::none_of(s.fonts.begin(), s.fonts.end(), [&](const auto& e) {
+            return e.first.first == file && !e.second.font;
+        });
         if (firstFailure) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
     } else {
         ++s.openCount;

@@ -15,7 +15,7 @@ namespace tw {
  * computed from text widths agree.
  */
 class TextMeasure {
-public:
+  public:
     /**
      * Width and height in pixels at a pixel size. Lines break at '\n' (width
      * of the widest, height through the font's line skip); empty text is 0

@@ -13,7 +13,7 @@ enum class TextAlign { Left, Center, Right };
  * the text fits rectSize; rectSize {0,0} means no box.
  */
 class TextMesh : public Component {
-public:
+  public:
     std::string text;
     Color color = Color::black();
     float fontSize = 10.f;
@@ -35,7 +35,7 @@ public:
     /** Size of the text in world units before the object's scale (100 pixels per unit). */
     [[nodiscard]] Vec2 textSize() const;
 
-private:
+  private:
     // The last autoSize answer and what it was computed from (texts are drawn every frame).
     struct Fit {
         std::string text, font;

@@ -71,7 +71,8 @@ Vec2 Canvas::screenToCanvas(Vec2 screen) const {
         const float s = scaleFactor();
         if (s <= 0) return referenceSize * 0.5f;
         const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-        return {(screen.x - (w - referenceSize.x * s) / 2) / s, (screen.y - (h - referenceSize.y * s) / 2) / s};
+        return {(screen.x - (w - referenceSize.x * s) / 2) / s,
+                (screen.y - (h - referenceSize.y * s) / 2) / s};
     }
     const Vec3 at{screen.x, screen.y, 0};
     const Camera* cam = Camera::main(engine());
@@ -87,7 +88,9 @@ Canvas* Canvas::of(const GameObject& o) {
     return nullptr;
 }
 
-void Canvas::onEnable() { (void)engine().system<UISystem>(); }
+void Canvas::onEnable() {
+    (void)engine().system<UISystem>();
+}
 
 // ---------------------------------------------------------------- rect transform
 
@@ -118,7 +121,8 @@ const UIText::Measured& UIText::measured() const {
     const auto* rt = gameObject().getComponent<RectTransform>();
     const float width = wrap && rt ? rt->sizeDelta.x : 0.f;
     Measured& m = cache_;
-    if (m.valid && m.text == text && m.font == font && m.fontSize == fontSize && m.wrap == wrap && m.width == width)
+    if (m.valid && m.text == text && m.font == font && m.fontSize == fontSize && m.wrap == wrap &&
+        m.width == width)
         return m;
     m.text = text;
     m.font = font;
@@ -169,9 +173,13 @@ const UIText::Measured& UIText::measured() const {
     return m;
 }
 
-Vec2 UIText::preferredSize() const { return measured().size; }
+Vec2 UIText::preferredSize() const {
+    return measured().size;
+}
 
-std::string UIText::displayText() const { return measured().lines; }
+std::string UIText::displayText() const {
+    return measured().lines;
+}
 
 void UIText::fit() {
     if (!fitToText) return;
@@ -199,7 +207,9 @@ void UIText::refresh() {
     fit();
 }
 
-void UIText::awake() { fit(); }
+void UIText::awake() {
+    fit();
+}
 
 // ---------------------------------------------------------------- button
 
@@ -222,7 +232,9 @@ void UIButton::click() {
     runHandler(*this, "click handler", [&] { onClick(); });
 }
 
-void UIButton::onPointerDown() { pressed_ = true; }
+void UIButton::onPointerDown() {
+    pressed_ = true;
+}
 
 void UIButton::onPointerUp() {
     if (!pressed_) return;
@@ -242,7 +254,8 @@ void appendFiltered(std::string& into, std::string_view chars, bool digitsOnly, 
         const auto lead = static_cast<unsigned char>(chars[i]);
         size_t len = sequenceLength(lead);
         bool valid = len > 0 && i + len <= chars.size();
-        for (size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(chars[i + k]) & 0xC0) == 0x80;
+        for (size_t k = 1; valid && k < len; ++k)
+            valid = (static_cast<unsigned char>(chars[i + k]) & 0xC0) == 0x80;
         if (!valid) {
             ++i;  // a stray byte is dropped, the rest still counts
             continue;
@@ -264,7 +277,9 @@ void UIInputField::setText(std::string t) {
     appendFiltered(text_, t, digitsOnly, characterLimit);
 }
 
-void UIInputField::type(std::string_view chars) { appendFiltered(text_, chars, digitsOnly, characterLimit); }
+void UIInputField::type(std::string_view chars) {
+    appendFiltered(text_, chars, digitsOnly, characterLimit);
+}
 
 void UIInputField::backspace() {
     while (!text_.empty() && (static_cast<unsigned char>(text_.back()) & 0xC0) == 0x80) text_.pop_back();
@@ -285,10 +300,16 @@ void UIInputField::setFocused(bool f) {
     if (onEndEdit) runHandler(*this, "end of edit", [&] { onEndEdit(text_); });
 }
 
-void UIInputField::endEdit() { setFocused(false); }
+void UIInputField::endEdit() {
+    setFocused(false);
+}
 
-void UIInputField::onPointerDown() { setFocused(true); }
+void UIInputField::onPointerDown() {
+    setFocused(true);
+}
 
-void UIInputField::onDisable() { setFocused(false); }
+void UIInputField::onDisable() {
+    setFocused(false);
+}
 
 }  // namespace tw

@@ -24,7 +24,7 @@ namespace tw {
  * above an object is its canvas.
  */
 class Canvas : public Component {
-public:
+  public:
     enum class Mode { Screen, World };
     Mode mode = Mode::Screen;
     /** Screen canvases paint (and pick) in this order, higher on top; world ones sort with the world. */
@@ -63,7 +63,7 @@ public:
  * object as the reference rectangle pivoted at its centre.
  */
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
@@ -75,7 +75,9 @@ public:
     /** The rectangle in canvas pixels: left, top, width, height (y down). */
     struct Rect {
         float x = 0, y = 0, w = 0, h = 0;
-        [[nodiscard]] bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+        [[nodiscard]] bool contains(Vec2 p) const {
+            return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+        }
     };
     /**
      * The rectangle in canvas space (the bounding box when turned), right
@@ -95,7 +97,7 @@ public:
  * only).
  */
 class UIText : public Component {
-public:
+  public:
     std::string text;
     int fontSize = 36;  // pixels
     Color color = Color::black();
@@ -117,7 +119,7 @@ public:
 
     void awake() override;
 
-private:
+  private:
     friend class UISystem;
     /** Applies the (cached) measured size to the rectangle when fitToText. */
     void fit();
@@ -136,7 +138,7 @@ private:
 
 /** An interface picture taking a sprite (or a plain colour when it has none). */
 class UIImage : public Component {
-public:
+  public:
     SpritePtr sprite;
     Color color = Color::white();
     /** Keeps the sprite's proportions, centred inside the rectangle. */
@@ -156,7 +158,7 @@ public:
  * button or input field below it takes a press.
  */
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.f;
     bool interactable = true;
 };
@@ -167,7 +169,7 @@ public:
  * and a canvas above it to be reached by the pointer.
  */
 class UIButton : public Component {
-public:
+  public:
     std::function<void()> onClick;
     bool interactable = true;
     /** Binds a handler with a string or integer argument, as scenes bind their buttons. */
@@ -181,7 +183,7 @@ public:
     void onPointerDown() override;
     void onPointerUp() override;
 
-private:
+  private:
     bool pressed_ = false;
 };
 
@@ -194,7 +196,7 @@ private:
  * same filters, so the field never holds what could not be typed.
  */
 class UIInputField : public Component {
-public:
+  public:
     std::string placeholder;
     int characterLimit = 0;  // 0: no limit
     bool digitsOnly = false;
@@ -217,7 +219,7 @@ public:
     void onPointerDown() override;
     void onDisable() override;
 
-private:
+  private:
     friend class UISystem;
     std::string text_;
     bool focused_ = false;

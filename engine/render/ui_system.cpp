@@ -17,7 +17,9 @@ using Rect = RectTransform::Rect;
 constexpr int kMaxTextPixels = 1000;
 constexpr float kPixelsPerUnit = 100.f;
 
-Affine translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+Affine translation(Vec2 t) {
+    return {1, 0, 0, 1, t.x, t.y};
+}
 
 /** Pivot and size of the rectangle an object's children are laid out in. */
 struct ParentRect {
@@ -93,15 +95,19 @@ Rect textRect(const GameObject& o, const Canvas& canvas, const UIText& t) {
 
 using Placement = Affine::Parts;
 
-Placement placementOf(const Affine& m) { return m.parts(); }
+Placement placementOf(const Affine& m) {
+    return m.parts();
+}
 
 /** Walks a canvas tree in painting order: parents before children, children in order. */
 template <class Fn>
-void walk(GameObject& o, const Canvas& canvas, const Affine& m, float alpha, bool interactable, const Fn& fn) {
+void walk(GameObject& o, const Canvas& canvas, const Affine& m, float alpha, bool interactable,
+          const Fn& fn) {
     fn(o, m, alpha, interactable);
     for (GameObject* c : o.children()) {
         if (!c->activeSelf() || c->destroyed() || hasOwnCanvas(*c)) continue;
-        walk(*c, canvas, m * stepOf(*c, &canvas), alpha * groupAlpha(*c), interactable && groupAllows(*c), fn);
+        walk(*c, canvas, m * stepOf(*c, &canvas), alpha * groupAlpha(*c), interactable && groupAllows(*c),
+             fn);
     }
 }
 
@@ -127,7 +133,8 @@ struct Target {
     float z = 0;
     int64_t serial = 0;
 
-    /** Fills position, size, rotation and order of an item; returns output pixels per canvas pixel of height. */
+    /** Fills position, size, rotation and order of an item; returns output pixels per canvas pixel of height.
+     */
     float place(DrawItem& it, const Affine& m, const Rect& r) const {
         const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
         const Vec2 ref = canvas->referenceSize;
@@ -241,8 +248,10 @@ std::vector<Canvas*> UISystem::canvases() const {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         if (auto* c = enabledComponent<Canvas>(*o)) out.push_back(c);
     }
-    auto screens = std::stable_partition(out.begin(), out.end(), [](const Canvas* c) { return c->mode == Canvas::Mode::World; });
-    std::stable_sort(screens, out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    auto screens = std::stable_partition(out.begin(), out.end(),
+                                         [](const Canvas* c) { return c->mode == Canvas::Mode::World; });
+    std::stable_sort(screens, out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -355,16 +364,16 @@ void UISystem::produce(DrawList& list) {
                     text->fit();  // texts whose fields were written directly take their size here
                     Color col = text->color;
                     col.a *= alpha;
-                    t.addText(list, m, textRect(o, *canvas, *text), text->displayText(), text->font, text->fontSize,
-                              text->alignment, col);
+                    t.addText(list, m, textRect(o, *canvas, *text), text->displayText(), text->font,
+                              text->fontSize, text->alignment, col);
                 } else if (auto* field = dynamic_cast<UIInputField*>(c)) {
                     Rect r;
                     if (!rectOf(o, *canvas, r)) continue;
                     const bool empty = field->text().empty();
                     Color col = field->color;
                     col.a *= alpha * (empty ? 0.5f : 1.f);  // the placeholder shows faded
-                    t.addText(list, m, r, empty ? field->placeholder : field->text(), field->font, field->fontSize,
-                              TextAlign::Left, col);
+                    t.addText(list, m, r, empty ? field->placeholder : field->text(), field->font,
+                              field->fontSize, TextAlign::Left, col);
                 }
             }
         });

@@ -16,7 +16,7 @@ namespace tw {
  * Canvas makes it).
  */
 class UISystem : public Subsystem {
-public:
+  public:
     explicit UISystem(Engine& e);
     /** After the pointer: a new press anywhere but on the focused field ends its edit. */
     void onInput() override;
@@ -33,7 +33,8 @@ public:
     void produce(DrawList& list);
 
     // ---- geometry of interface objects (any object below a canvas)
-    /** Maps the object's own pixels (origin at its pivot, y up) to its canvas's (origin at the centre, y up). */
+    /** Maps the object's own pixels (origin at its pivot, y up) to its canvas's (origin at the centre, y up).
+     */
     [[nodiscard]] static Transform::Affine localToCanvas(const GameObject& o);
     /** Whether a screen point falls on the object's rectangle (through rotation and scale). */
     [[nodiscard]] static bool containsScreenPoint(const GameObject& o, Vec2 screen);
@@ -48,7 +49,7 @@ public:
      */
     void tap(GameObject* o);
 
-private:
+  private:
     /** Enabled canvases on active objects: world ones first, then screen ones by sorting order. */
     [[nodiscard]] std::vector<Canvas*> canvases() const;
 

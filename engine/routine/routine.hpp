@@ -26,7 +26,7 @@ struct RoutineHandle {
  *   tw::Routine blink() { show(); co_await tw::WaitSeconds{0.3f}; hide(); }
  */
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         enum class Wait { None, Seconds, Frame, Until, Child };
         Wait wait = Wait::None;
@@ -35,7 +35,9 @@ public:
         bool done = false;
         bool failed = false;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             done = true;
@@ -71,7 +73,7 @@ public:
     void await_suspend(std::coroutine_handle<promise_type> parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 

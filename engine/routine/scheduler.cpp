@@ -37,7 +37,9 @@ void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     }
 }
 
-RoutineScheduler* RoutineScheduler::active() { return activeScheduler; }
+RoutineScheduler* RoutineScheduler::active() {
+    return activeScheduler;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
@@ -140,18 +142,25 @@ void RoutineScheduler::resumeDue(double now) {
         Entry& e = entries_[i];
         if (e.killed) continue;
         Component* host = e.host.get();
-        if (!host || host->removed() || !host->gameObject().activeInHierarchy() || host->gameObject().destroyed()) {
+        if (!host || host->removed() || !host->gameObject().activeInHierarchy() ||
+            host->gameObject().destroyed()) {
             e.killed = true;
             continue;
         }
         auto& p = e.h.promise();
         bool due = false;
         switch (p.wait) {
-            case Routine::promise_type::Wait::Seconds: due = now + kEpsilon >= p.wakeAt; break;
+            case Routine::promise_type::Wait::Seconds:
+                due = now + kEpsilon >= p.wakeAt;
+                break;
             case Routine::promise_type::Wait::Frame:
-            case Routine::promise_type::Wait::None: due = true; break;
+            case Routine::promise_type::Wait::None:
+                due = true;
+                break;
             case Routine::promise_type::Wait::Until:
-            case Routine::promise_type::Wait::Child: due = !p.until || p.until(); break;
+            case Routine::promise_type::Wait::Child:
+                due = !p.until || p.until();
+                break;
         }
         if (due) runOnce(i);
     }
@@ -159,7 +168,8 @@ void RoutineScheduler::resumeDue(double now) {
 }
 
 size_t RoutineScheduler::running() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.killed; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.killed; }));
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle h) const {

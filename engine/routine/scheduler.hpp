@@ -15,7 +15,7 @@ class GameObject;
  * over, and ends for good when the host's object is deactivated or destroyed.
  */
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -41,7 +41,7 @@ public:
     /** Starts a child routine on the host of the running one; the parent waits for it. */
     void startChild(Routine child, std::coroutine_handle<Routine::promise_type> parent);
 
-private:
+  private:
     struct Entry {
         int id = 0;
         Routine::Handle h;

@@ -24,8 +24,12 @@ bool safeName(std::string_view name) {
 }
 }  // namespace
 
-void AppData::setFolder(const fs::path& dir) { current() = dir; }
-fs::path AppData::folder() { return current(); }
+void AppData::setFolder(const fs::path& dir) {
+    current() = dir;
+}
+fs::path AppData::folder() {
+    return current();
+}
 
 std::optional<fs::path> AppData::pathOf(std::string_view name) {
     if (!safeName(name)) {

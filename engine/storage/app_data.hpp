@@ -14,7 +14,7 @@ namespace tw {
  * a separator, "..", or a control character is refused.
  */
 class AppData {
-public:
+  public:
     static void setFolder(const std::filesystem::path& dir);
     [[nodiscard]] static std::filesystem::path folder();
 

@@ -30,7 +30,8 @@ constexpr const char* kFormat = "tapwise-prefs";
 void persist() {
     auto& s = store();
     if (!s.open) return;
-    if (!writeFileAtomically(s.file, Prefs::serialize(s.values))) log("Preferences could not be written to " + s.file.string());
+    if (!writeFileAtomically(s.file, Prefs::serialize(s.values)))
+        log("Preferences could not be written to " + s.file.string());
 }
 }  // namespace
 
@@ -58,10 +59,14 @@ std::optional<Prefs::Map> Prefs::parse(std::string_view text) {
         } else if (type == "float" && raw.is_string()) {
             // Non-finite floats are stored as text.
             auto t = raw.get<std::string>();
-            if (t == "nan") m[key] = NAN;
-            else if (t == "inf") m[key] = INFINITY;
-            else if (t == "-inf") m[key] = -INFINITY;
-            else return std::nullopt;
+            if (t == "nan")
+                m[key] = NAN;
+            else if (t == "inf")
+                m[key] = INFINITY;
+            else if (t == "-inf")
+                m[key] = -INFINITY;
+            else
+                return std::nullopt;
         } else if (type == "string" && raw.is_string()) {
             m[key] = raw.get<std::string>();
         } else {
@@ -74,12 +79,17 @@ std::optional<Prefs::Map> Prefs::parse(std::string_view text) {
 std::string Prefs::serialize(const Map& m) {
     nlohmann::json vals = nlohmann::json::object();
     for (auto& [k, v] : m) {
-        if (auto i = std::get_if<int>(&v)) vals[k] = {{"int", *i}};
+        if (auto i = std::get_if<int>(&v))
+            vals[k] = {{"int", *i}};
         else if (auto f = std::get_if<float>(&v)) {
-            if (std::isnan(*f)) vals[k] = {{"float", "nan"}};
-            else if (std::isinf(*f)) vals[k] = {{"float", *f > 0 ? "inf" : "-inf"}};
-            else vals[k] = {{"float", static_cast<double>(*f)}};  // a float is exact as a double
-        } else vals[k] = {{"string", std::get<std::string>(v)}};
+            if (std::isnan(*f))
+                vals[k] = {{"float", "nan"}};
+            else if (std::isinf(*f))
+                vals[k] = {{"float", *f > 0 ? "inf" : "-inf"}};
+            else
+                vals[k] = {{"float", static_cast<double>(*f)}};  // a float is exact as a double
+        } else
+            vals[k] = {{"string", std::get<std::string>(v)}};
     }
     nlohmann::json j = {{"format", kFormat}, {"values", vals}};
     // Replace invalid UTF-8 rather than throw.
@@ -110,11 +120,13 @@ void Prefs::open(const fs::path& dir) {
     }
     fs::rename(s.file, aside, ec);
     if (ec) {
-        log("Preferences file " + s.file.string() + " is unreadable and could not be moved aside; using defaults");
+        log("Preferences file " + s.file.string() +
+            " is unreadable and could not be moved aside; using defaults");
         s.open = false;  // never overwrite what we could not read
         return;
     }
-    log("Preferences file " + s.file.string() + " is unreadable; kept as " + aside.string() + ", using defaults");
+    log("Preferences file " + s.file.string() + " is unreadable; kept as " + aside.string() +
+        ", using defaults");
 }
 
 void Prefs::close() {
@@ -124,7 +136,9 @@ void Prefs::close() {
     s.open = false;
 }
 
-fs::path Prefs::filePath() { return store().file; }
+fs::path Prefs::filePath() {
+    return store().file;
+}
 
 int Prefs::getInt(std::string_view key, int def) {
     auto& m = store().values;
@@ -150,7 +164,9 @@ std::string Prefs::getString(std::string_view key, std::string_view def) {
     return std::string(def);
 }
 
-bool Prefs::hasKey(std::string_view key) { return store().values.find(key) != store().values.end(); }
+bool Prefs::hasKey(std::string_view key) {
+    return store().values.find(key) != store().values.end();
+}
 
 void Prefs::setInt(std::string_view key, int v) {
     store().values[std::string(key)] = v;

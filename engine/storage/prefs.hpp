@@ -16,7 +16,7 @@ namespace tw {
  * (never overwritten) before anything new is written.
  */
 class Prefs {
-public:
+  public:
     using Entry = std::variant<int, float, std::string>;
     using Map = std::map<std::string, Entry, std::less<>>;
 

@@ -15,10 +15,16 @@ constexpr double kTimeEpsilon = 1e-6;
 
 enum class Op { MoveTo, MoveBy, MoveFrom, ScaleTo, RotateBy, RotateTo, ShakePosition, Shake, Value };
 
-bool isShake(Op op) { return op == Op::ShakePosition || op == Op::Shake; }
-bool movesPosition(Op op) { return op == Op::MoveTo || op == Op::MoveBy || op == Op::MoveFrom; }
+bool isShake(Op op) {
+    return op == Op::ShakePosition || op == Op::Shake;
+}
+bool movesPosition(Op op) {
+    return op == Op::MoveTo || op == Op::MoveBy || op == Op::MoveFrom;
+}
 
-float& axis(Vec3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float& axis(Vec3& v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 template <class F>
 bool sameCallback(const std::function<F>& a, const std::function<F>& b) {
@@ -70,14 +76,14 @@ struct TweenSystem::Entry {
     Params params;
     std::function<void()> onCompleteFn;
 
-    Vec3 dest{};          // move from: the place it goes back to
-    Vec3 from{}, to{};    // taken when the tween begins
+    Vec3 dest{};        // move from: the place it goes back to
+    Vec3 from{}, to{};  // taken when the tween begins
     bool mask[3] = {true, true, true};
 
     float valueFrom = 0, valueTo = 0;
     std::function<void(float)> set;
 
-    Vec3 amount{};        // shakes: amount or strength per axis
+    Vec3 amount{};  // shakes: amount or strength per axis
     int vibrato = 10;
     float randomness = 0;
     bool snapping = false;
@@ -85,7 +91,7 @@ struct TweenSystem::Entry {
     bool hasApplied = false;
     Vec3 applied{}, baseLocal{}, shakenLocal{};
 
-    double clock = 0;     // in the delay until begun, then within the current leg
+    double clock = 0;  // in the delay until begun, then within the current leg
     bool begun = false;
     bool forward = true;
     bool dead = false;
@@ -103,17 +109,22 @@ bool identical(const TweenSystem::Entry& a, const TweenSystem::Entry& b) {
         return false;
     for (int i = 0; i < 3; ++i)
         if (a.arg[i] != b.arg[i]) return false;
-    if (a.onComplete != b.onComplete || a.hasTarget != b.hasTarget || a.completionTarget() != b.completionTarget() ||
-        a.params != b.params || !sameCallback(a.onCompleteFn, b.onCompleteFn))
+    if (a.onComplete != b.onComplete || a.hasTarget != b.hasTarget ||
+        a.completionTarget() != b.completionTarget() || a.params != b.params ||
+        !sameCallback(a.onCompleteFn, b.onCompleteFn))
         return false;
     switch (a.op) {
-        case Op::MoveFrom: return a.dest == b.dest;
-        case Op::Value: return a.valueFrom == b.valueFrom && a.valueTo == b.valueTo && sameCallback(a.set, b.set);
-        case Op::ShakePosition: return a.amount == b.amount;
+        case Op::MoveFrom:
+            return a.dest == b.dest;
+        case Op::Value:
+            return a.valueFrom == b.valueFrom && a.valueTo == b.valueTo && sameCallback(a.set, b.set);
+        case Op::ShakePosition:
+            return a.amount == b.amount;
         case Op::Shake:
             return a.amount == b.amount && a.vibrato == b.vibrato && a.randomness == b.randomness &&
                    a.snapping == b.snapping;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -124,7 +135,9 @@ bool identical(const TweenSystem::Entry& a, const TweenSystem::Entry& b) {
 TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {}
 TweenSystem::~TweenSystem() = default;
 
-void TweenSystem::onLateUpdate() { step(engine_.deltaTime()); }
+void TweenSystem::onLateUpdate() {
+    step(engine_.deltaTime());
+}
 
 void TweenSystem::onObjectRemoved(GameObject& obj) {
     // The tweened object or the completion's named target going away ends the
@@ -186,7 +199,7 @@ void TweenSystem::advance(Entry& e, float dt) {
         kill(e);
         return;
     }
-    if (!o->activeInHierarchy()) return;            // paused, delay included
+    if (!o->activeInHierarchy()) return;                 // paused, delay included
     if (e.createdFrame == engine_.frameCount()) return;  // started during this frame
     e.clock += dt;
     if (!e.begun) {
@@ -221,13 +234,14 @@ bool TweenSystem::begin(Entry& e) {
     }
     if (e.kind != TweenKind::Value && perObject_[e.raw] > 1) {
         for (auto& other : entries_)
-            if (other.get() != &e && !other->dead && other->begun && other->raw == e.raw && other->kind == e.kind &&
-                identical(*other, e)) {
+            if (other.get() != &e && !other->dead && other->begun && other->raw == e.raw &&
+                other->kind == e.kind && identical(*other, e)) {
                 kill(e);
                 return false;
             }
         for (auto& other : entries_)
-            if (other.get() != &e && !other->dead && other->begun && other->raw == e.raw && other->kind == e.kind)
+            if (other.get() != &e && !other->dead && other->begun && other->raw == e.raw &&
+                other->kind == e.kind)
                 kill(*other);
     }
     e.begun = true;
@@ -311,7 +325,8 @@ bool TweenSystem::begin(Entry& e) {
             break;
         }
         case Op::ShakePosition:
-        case Op::Value: break;
+        case Op::Value:
+            break;
     }
     return true;
 }
@@ -339,10 +354,16 @@ void TweenSystem::apply(Entry& e, float progress, bool forward) {
             else
                 t.setPosition(mixMasked(t.position()));
             break;
-        case Op::MoveBy: t.setLocalPosition(mixMasked(t.localPosition())); break;
-        case Op::ScaleTo: t.setLocalScale(mixMasked(t.localScale())); break;
+        case Op::MoveBy:
+            t.setLocalPosition(mixMasked(t.localPosition()));
+            break;
+        case Op::ScaleTo:
+            t.setLocalScale(mixMasked(t.localScale()));
+            break;
         case Op::RotateBy:
-        case Op::RotateTo: t.setLocalEulerAngles(mixMasked(t.localEulerAngles())); break;
+        case Op::RotateTo:
+            t.setLocalEulerAngles(mixMasked(t.localEulerAngles()));
+            break;
         case Op::Value:
             if (e.set) {
                 float v = mix(e.valueFrom, e.valueTo);
@@ -543,8 +564,8 @@ void Tween::shakePosition(GameObject* obj, Vec3 amount, float time, TweenArgs ex
     s->add(std::move(e));
 }
 
-void Tween::shake(GameObject* obj, float duration, Vec3 strength, int vibrato, float randomness, bool snapping,
-                  std::function<void()> onComplete) {
+void Tween::shake(GameObject* obj, float duration, Vec3 strength, int vibrato, float randomness,
+                  bool snapping, std::function<void()> onComplete) {
     auto* s = systemFor(obj);
     if (!s) return;
     TweenArgs args;

@@ -11,17 +11,38 @@ namespace tw {
 /** Ease curves. Every tween lands exactly on its target at its end, whatever the curve. */
 enum class Ease {
     Linear,
-    EaseInQuad, EaseOutQuad, EaseInOutQuad,
-    EaseInCubic, EaseOutCubic, EaseInOutCubic,
-    EaseInQuart, EaseOutQuart, EaseInOutQuart,
-    EaseInQuint, EaseOutQuint, EaseInOutQuint,
-    EaseInSine, EaseOutSine, EaseInOutSine,
-    EaseInExpo, EaseOutExpo, EaseInOutExpo,
-    EaseInCirc, EaseOutCirc, EaseInOutCirc,
-    EaseInBack, EaseOutBack, EaseInOutBack,
-    EaseInBounce, EaseOutBounce, EaseInOutBounce,
-    EaseInElastic, EaseOutElastic, EaseInOutElastic,
-    Spring, Punch,
+    EaseInQuad,
+    EaseOutQuad,
+    EaseInOutQuad,
+    EaseInCubic,
+    EaseOutCubic,
+    EaseInOutCubic,
+    EaseInQuart,
+    EaseOutQuart,
+    EaseInOutQuart,
+    EaseInQuint,
+    EaseOutQuint,
+    EaseInOutQuint,
+    EaseInSine,
+    EaseOutSine,
+    EaseInOutSine,
+    EaseInExpo,
+    EaseOutExpo,
+    EaseInOutExpo,
+    EaseInCirc,
+    EaseOutCirc,
+    EaseInOutCirc,
+    EaseInBack,
+    EaseOutBack,
+    EaseInOutBack,
+    EaseInBounce,
+    EaseOutBounce,
+    EaseInOutBounce,
+    EaseInElastic,
+    EaseOutElastic,
+    EaseInOutElastic,
+    Spring,
+    Punch,
 };
 
 enum class Loop { None, Loop, PingPong };
@@ -58,21 +79,48 @@ struct TweenArgs {
     std::function<void()> onCompleteFn;
 
     // Builder-style setters so calls read like named parameters.
-    TweenArgs& withX(float v) { x = v; return *this; }
-    TweenArgs& withY(float v) { y = v; return *this; }
-    TweenArgs& withZ(float v) { z = v; return *this; }
-    TweenArgs& withTime(float v) { time = v; return *this; }
-    TweenArgs& withDelay(float v) { delay = v; return *this; }
-    TweenArgs& withEase(Ease e) { ease = e; return *this; }
-    TweenArgs& withLoop(Loop l) { loop = l; return *this; }
-    TweenArgs& local(bool on = true) { isLocal = on; return *this; }
+    TweenArgs& withX(float v) {
+        x = v;
+        return *this;
+    }
+    TweenArgs& withY(float v) {
+        y = v;
+        return *this;
+    }
+    TweenArgs& withZ(float v) {
+        z = v;
+        return *this;
+    }
+    TweenArgs& withTime(float v) {
+        time = v;
+        return *this;
+    }
+    TweenArgs& withDelay(float v) {
+        delay = v;
+        return *this;
+    }
+    TweenArgs& withEase(Ease e) {
+        ease = e;
+        return *this;
+    }
+    TweenArgs& withLoop(Loop l) {
+        loop = l;
+        return *this;
+    }
+    TweenArgs& local(bool on = true) {
+        isLocal = on;
+        return *this;
+    }
     TweenArgs& then(std::string method, GameObject* target, Params params = {}) {
         onComplete = std::move(method);
         onCompleteTarget = target;
         onCompleteParams = std::move(params);
         return *this;
     }
-    TweenArgs& then(std::function<void()> fn) { onCompleteFn = std::move(fn); return *this; }
+    TweenArgs& then(std::function<void()> fn) {
+        onCompleteFn = std::move(fn);
+        return *this;
+    }
 };
 
 /** What a tween drives; a new tween of the same kind on an object replaces the running one. */
@@ -87,7 +135,7 @@ enum class TweenKind { Move, Scale, Rotate, Shake, Color, Value };
  * and frame timing are told on TweenSystem (engine/tween/tween_system.hpp).
  */
 class Tween {
-public:
+  public:
     /** Moves to a world (or, with isLocal, local) position; unnamed axes keep their value. */
     static void moveTo(GameObject* obj, TweenArgs args);
     /** Moves by an amount along the object's own rotated axes (not scaled). */
@@ -107,8 +155,8 @@ public:
      * randomness (degrees of direction change, 0..180), snapping to whole units,
      * and a completion callback. The object returns to its start position.
      */
-    static void shake(GameObject* obj, float duration, Vec3 strength, int vibrato, float randomness, bool snapping,
-                      std::function<void()> onComplete = {});
+    static void shake(GameObject* obj, float duration, Vec3 strength, int vibrato, float randomness,
+                      bool snapping, std::function<void()> onComplete = {});
     /** Drives any float from `from` to `to` on this object's clock (fades, colours). */
     static void valueTo(GameObject* obj, float from, float to, std::function<void(float)> set, TweenArgs args,
                         TweenKind kind = TweenKind::Value);

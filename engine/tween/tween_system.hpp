@@ -36,7 +36,7 @@ namespace tw {
  * games draw from the shared one.
  */
 class TweenSystem : public Subsystem {
-public:
+  public:
     explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;
     TweenSystem(const TweenSystem&) = delete;
@@ -61,7 +61,7 @@ public:
     /** Takes a new tween, begins it at once when it has no delay (lands it when its time is 0). */
     void add(std::unique_ptr<Entry> e);
 
-private:
+  private:
     friend class Tween;
     void advance(Entry& e, float dt);
     bool begin(Entry& e);

@@ -21,8 +21,12 @@ TEST(LaunchOptions, NoFlagsLeaveEverythingUnset) {
 }
 
 TEST(LaunchOptions, ShortAndLongFormsSetTheSameFields) {
-    for (auto [shortForm, longForm] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
-             {"-h", "--help"}, {"-v", "--version"}, {"-f", "--fullscreen"}, {"-w", "--window"}, {"-m", "--mute"}}) {
+    for (auto [shortForm, longForm] :
+         std::initializer_list<std::pair<std::string_view, std::string_view>>{{"-h", "--help"},
+                                                                              {"-v", "--version"},
+                                                                              {"-f", "--fullscreen"},
+                                                                              {"-w", "--window"},
+                                                                              {"-m", "--mute"}}) {
         SCOPED_TRACE(longForm);
         auto a = parse({shortForm});
         auto b = parse({longForm});
@@ -54,7 +58,8 @@ TEST(LaunchOptions, ValuesComeNextOrAfterAnEqualsSign) {
     EXPECT_EQ(parse({"--geometry=1920X1080"}).options.geometry, (tw::LaunchOptions::Size{1920, 1080}));
     auto walk = parse({"--tap", "PlayButton", "--screenshot", "q.png", "--tap=Category4"});
     ASSERT_TRUE(walk.ok()) << walk.error;
-    EXPECT_EQ(walk.options.taps, (std::vector<std::string>{"PlayButton", "Category4"})) << "in the order given";
+    EXPECT_EQ(walk.options.taps, (std::vector<std::string>{"PlayButton", "Category4"}))
+        << "in the order given";
     // A value that looks like a flag is still the value: folders may start with '-'.
     EXPECT_EQ(parse({"--userdir", "-odd"}).options.userDir, std::filesystem::path("-odd"));
 }
@@ -157,8 +162,9 @@ TEST(LaunchOptions, ArgvFormSkipsTheProgramNameAndSurvivesNulls) {
 
 TEST(LaunchOptions, UsageListsEveryFlag) {
     std::string u = tw::launchUsage("tapwise");
-    for (std::string_view flag : {"--help", "--version", "--fullscreen", "--window", "--geometry", "--mute",
-                                  "--userdir", "--datadir", "--verbose", "--screenshot", "--after", "--tap", "-h,", "-g,"})
+    for (std::string_view flag :
+         {"--help", "--version", "--fullscreen", "--window", "--geometry", "--mute", "--userdir", "--datadir",
+          "--verbose", "--screenshot", "--after", "--tap", "-h,", "-g,"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }
 

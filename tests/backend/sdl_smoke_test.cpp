@@ -40,7 +40,7 @@ namespace {
 
 /** Counts the app callbacks and pointer callbacks it gets. */
 class Watcher : public tw::Component {
-public:
+  public:
     int quits = 0, pausedCalls = 0, resumedCalls = 0, downs = 0, ups = 0;
     void onApplicationQuit() override { ++quits; }
     void onApplicationPause(bool p) override { ++(p ? pausedCalls : resumedCalls); }
@@ -73,7 +73,7 @@ fs::path makeData(const fs::path& dir) {
 }
 
 class SdlBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // ctest sets both; a direct run of the test binary gets them here.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -197,11 +197,11 @@ TEST_F(SdlBackendTest, PaintsOnlyWhenTheDrawListChanges) {
 TEST_F(SdlBackendTest, WorldItemsGoThroughTheCamera) {
     open();
     addCamera();
-    addSquare("Red", {2, 0, 0}, tw::Color::red());                  // pixels 662..762 x 334..434
-    addSquare("Blue", {-2, 1, 0}, tw::Color::blue(), 45);             // a diamond around (312, 284)
-    addSquare("Broken", {std::nanf(""), 0, 0}, tw::Color::green());    // paints nothing, stops nothing
+    addSquare("Red", {2, 0, 0}, tw::Color::red());                   // pixels 662..762 x 334..434
+    addSquare("Blue", {-2, 1, 0}, tw::Color::blue(), 45);            // a diamond around (312, 284)
+    addSquare("Broken", {std::nanf(""), 0, 0}, tw::Color::green());  // paints nothing, stops nothing
     auto* text = engine->createObject("Label");
-    text->transform().setPosition({0, -2, 0});                        // around (512, 584)
+    text->transform().setPosition({0, -2, 0});  // around (512, 584)
     auto* mesh = text->addComponent<tw::TextMesh>();
     mesh->text = "Hello";
     mesh->color = tw::Color::black();
@@ -243,8 +243,8 @@ TEST_F(SdlBackendTest, SvgSpritesScaleAndMirror) {
         o->transform().setLocalEulerAngles({0, 0, degrees});
         o->addComponent<tw::SpriteRenderer>()->sprite = sprite;
     };
-    add({-2, 0, 0}, {2, 2, 1});   // 200 x 100 px around (312, 384)
-    add({2, 0, 0}, {-1, 1, 1});   // mirrored, 100 x 50 around (712, 384)
+    add({-2, 0, 0}, {2, 2, 1});     // 200 x 100 px around (312, 384)
+    add({2, 0, 0}, {-1, 1, 1});     // mirrored, 100 x 50 around (712, 384)
     add({0, 2, 0}, {1, 1, 1}, 90);  // a quarter turn counter-clockwise around (512, 184): red below
     SDL_Surface* s = shoot();
     ASSERT_NE(s, nullptr);
@@ -277,7 +277,8 @@ TEST_F(SdlBackendTest, TexturesAreMadeOnceAndFreedWhenUnused) {
     for (int i = 0; i <= 20; ++i) {
         float k = 1.f + 0.0075f * static_cast<float>(i);
         list.items[0].size = {1.f * k, 0.5f * k};
-        list.items[1].color = tw::Color(1, 0, 0, 0.05f * static_cast<float>(i));  // colour changes reuse the text
+        list.items[1].color =
+            tw::Color(1, 0, 0, 0.05f * static_cast<float>(i));  // colour changes reuse the text
         painter.paint(list);
     }
     EXPECT_LE(painter.textureCount(), 3u);
@@ -467,7 +468,8 @@ TEST_F(SdlBackendTest, EachSourceGetsItsOwnMixerChannel) {
 TEST_F(SdlBackendTest, SoundsAskedForWhileTheDeviceOpensStartOnceItIs) {
     ASSERT_TRUE(tw::Resources::setRoot(makeData(root / "data")));
     open();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();  // kept up between the two outputs below
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0)
+        << SDL_GetError();                               // kept up between the two outputs below
     auto clip = tw::AudioClip::load("audio/test/beep");  // 0.5 s
     ASSERT_TRUE(clip);
     auto* music = engine->createObject("Music")->addComponent<tw::AudioSource>();

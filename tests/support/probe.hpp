@@ -12,7 +12,7 @@ using Journal = std::vector<std::string>;
 
 /** Writes "<tag>.<callback>" into the journal for every callback. */
 class Probe : public tw::Component {
-public:
+  public:
     Probe() = default;
     Probe(Journal* j, std::string t) : journal(j), tag(std::move(t)) {}
     Journal* journal = nullptr;

@@ -24,7 +24,8 @@ std::string readAll(const fs::path& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path dir = fs::temp_directory_path() / ("tapwise-prefs-fuzz-" + std::to_string(::getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("tapwise-prefs-fuzz-" + std::to_string(::getpid()));
     std::string bytes(reinterpret_cast<const char*>(data), size);
 
     // The parser alone, and a round trip of whatever it accepts.

@@ -101,7 +101,6 @@ bool onTop(tw::Engine& e, const tw::GameObject& obj) {
     return pointer.pick(tw::PointerSystem::screenCenterOf(obj)) == &obj;
 }
 
-
 /** Taps one answer object: any live one (random) or one whose answerNumber is the answer slot's (right). */
 void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
     std::vector<NewTouch*> candidates;
@@ -128,8 +127,9 @@ void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
 }  // namespace
 
 std::string Result::summary() const {
-    return "questions=" + tw::toText(questions) + " right=" + tw::toText(right) + " wrong=" + tw::toText(wrong) +
-           " questionover=" + tw::toText(questionOver) + " alive=" + tw::toText(static_cast<long long>(alive)) +
+    return "questions=" + tw::toText(questions) + " right=" + tw::toText(right) +
+           " wrong=" + tw::toText(wrong) + " questionover=" + tw::toText(questionOver) +
+           " alive=" + tw::toText(static_cast<long long>(alive)) +
            " peak_alive=" + tw::toText(static_cast<long long>(peakAlive));
 }
 
@@ -165,7 +165,8 @@ std::optional<Options> parseArgs(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             double s = 0;
             if (!parseSeconds(v, s) || s <= 0 || s > 1e7) {
-                error = "--seconds needs a number of seconds above 0 (at most 10000000), not '" + std::string(v) + "'";
+                error = "--seconds needs a number of seconds above 0 (at most 10000000), not '" +
+                        std::string(v) + "'";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -247,7 +248,8 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         }
 
         const double end = e.time() + options.seconds - 1e-9;
-        const int tapFrames = std::max(1, static_cast<int>(std::lround(options.tapEvery / tw::HeadlessRunner::kFrame)));
+        const int tapFrames =
+            std::max(1, static_cast<int>(std::lround(options.tapEvery / tw::HeadlessRunner::kFrame)));
         long long frame = 0;
         while (e.time() < end) {
             if (options.player != Player::None && ++frame % tapFrames == 0) playerTap(e, options.player, rng);

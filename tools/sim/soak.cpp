@@ -92,9 +92,12 @@ std::string megabytes(double bytes) {
 
 const char* playerName(Player p) {
     switch (p) {
-        case Player::Right: return "right";
-        case Player::Random: return "random";
-        case Player::None: break;
+        case Player::Right:
+            return "right";
+        case Player::Random:
+            return "random";
+        case Player::None:
+            break;
     }
     return "none";
 }
@@ -161,19 +164,20 @@ SoakVerdict judgeSoak(const std::vector<SoakSample>& samples, const SoakLimits& 
 
     auto count = [&](const char* what, size_t a, size_t b) {
         if (b > a + limits.countSlack)
-            v.problems.push_back(std::string(what) + " grew from " + tw::toText(static_cast<long long>(a)) + " to " +
-                                 tw::toText(static_cast<long long>(b)));
+            v.problems.push_back(std::string(what) + " grew from " + tw::toText(static_cast<long long>(a)) +
+                                 " to " + tw::toText(static_cast<long long>(b)));
     };
     count("objects", v.start.objects, v.end.objects);
     count("components", v.start.components, v.end.components);
     count("routines", v.start.routines, v.end.routines);
     count("tweens", v.start.tweens, v.end.tweens);
     if (v.end.heapBytes > v.start.heapBytes + limits.heapSlackBytes)
-        v.problems.push_back("live heap grew from " + megabytes(static_cast<double>(v.start.heapBytes)) + " to " +
-                             megabytes(static_cast<double>(v.end.heapBytes)));
+        v.problems.push_back("live heap grew from " + megabytes(static_cast<double>(v.start.heapBytes)) +
+                             " to " + megabytes(static_cast<double>(v.end.heapBytes)));
     if (limits.checkRss && v.end.rssKb > v.start.rssKb + limits.rssSlackKb)
-        v.problems.push_back("resident memory grew from " + megabytes(static_cast<double>(v.start.rssKb) * 1024) +
-                             " to " + megabytes(static_cast<double>(v.end.rssKb) * 1024));
+        v.problems.push_back("resident memory grew from " +
+                             megabytes(static_cast<double>(v.start.rssKb) * 1024) + " to " +
+                             megabytes(static_cast<double>(v.end.rssKb) * 1024));
     return v;
 }
 
@@ -217,9 +221,8 @@ int runSoak(const SoakOptions& options, const char* argv0, std::ostream& out, st
     for (int category : categories) {
         for (Player player : {Player::Right, Player::Random}) {
             std::vector<SoakSample> samples;
-            auto token = GameDecider::OnGameSetup.subscribe([&](GameDecider& d, QuizGame&) {
-                samples.push_back(sample(d.engine()));
-            });
+            auto token = GameDecider::OnGameSetup.subscribe(
+                [&](GameDecider& d, QuizGame&) { samples.push_back(sample(d.engine())); });
             Options o;
             o.scene = "GameScene";
             o.category = category;
@@ -233,8 +236,9 @@ int runSoak(const SoakOptions& options, const char* argv0, std::ostream& out, st
             SoakVerdict v = judgeSoak(samples, limits);
             if (!r.error.empty()) v.problems.insert(v.problems.begin(), r.error);
             if (!r.violations.empty())
-                v.problems.insert(v.problems.begin(),
-                                  tw::toText(static_cast<long long>(r.violations.size())) + " invariant break(s)");
+                v.problems.insert(
+                    v.problems.begin(),
+                    tw::toText(static_cast<long long>(r.violations.size())) + " invariant break(s)");
             const bool ok = v.ok();
             ++(ok ? passed : failed);
             auto counts = [](const SoakSample& s) {

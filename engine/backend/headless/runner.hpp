@@ -14,7 +14,7 @@ namespace tw {
  * captured log. Tests and the simulator build on it.
  */
 class HeadlessRunner {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 30.0;
 
     /** baseTicks: the clock's reading at simulated time 0 (a fixed date by default). */
@@ -37,7 +37,7 @@ public:
     /** 2026-01-01 00:00 local, in 100 ns ticks since year 1. */
     static constexpr int64_t kDefaultBaseTicks = 638'712'864'000'000'000LL;
 
-private:
+  private:
     std::unique_ptr<LogCapture> log_;
     std::unique_ptr<Engine> engine_;
     int64_t baseTicks_;

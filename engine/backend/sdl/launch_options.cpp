@@ -33,7 +33,9 @@ std::optional<double> parseSeconds(std::string_view s) {
     return v;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 }  // namespace
 
@@ -69,26 +71,40 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
         // Switches.
         auto isSwitch = [&](std::string_view s, std::string_view l) { return name == s || name == l; };
         bool handled = true;
-        if (isSwitch("-h", "--help")) o.help = true;
-        else if (isSwitch("-v", "--version")) o.version = true;
-        else if (isSwitch("-f", "--fullscreen")) o.fullscreen = true;
-        else if (isSwitch("-w", "--window")) o.fullscreen = false;
-        else if (isSwitch("-m", "--mute")) o.mute = true;
-        else if (name == "--verbose") o.verbose = true;
-        else handled = false;
+        if (isSwitch("-h", "--help"))
+            o.help = true;
+        else if (isSwitch("-v", "--version"))
+            o.version = true;
+        else if (isSwitch("-f", "--fullscreen"))
+            o.fullscreen = true;
+        else if (isSwitch("-w", "--window"))
+            o.fullscreen = false;
+        else if (isSwitch("-m", "--mute"))
+            o.mute = true;
+        else if (name == "--verbose")
+            o.verbose = true;
+        else
+            handled = false;
         if (handled) {
-            if (inlineValue) return fail(std::string(name) + " takes no value (got " + quoted(*inlineValue) + ")");
+            if (inlineValue)
+                return fail(std::string(name) + " takes no value (got " + quoted(*inlineValue) + ")");
             continue;
         }
 
         // Flags with a value.
         std::optional<Valued> kind;
-        if (isSwitch("-g", "--geometry")) kind = Valued::Geometry;
-        else if (name == "--userdir") kind = Valued::UserDir;
-        else if (name == "--datadir") kind = Valued::DataDir;
-        else if (name == "--screenshot") kind = Valued::Screenshot;
-        else if (name == "--after") kind = Valued::After;
-        else if (name == "--tap") kind = Valued::Tap;
+        if (isSwitch("-g", "--geometry"))
+            kind = Valued::Geometry;
+        else if (name == "--userdir")
+            kind = Valued::UserDir;
+        else if (name == "--datadir")
+            kind = Valued::DataDir;
+        else if (name == "--screenshot")
+            kind = Valued::Screenshot;
+        else if (name == "--after")
+            kind = Valued::After;
+        else if (name == "--tap")
+            kind = Valued::Tap;
         if (!kind) {
             if (arg.starts_with("-")) return fail("unknown option " + quoted(arg), true);
             return fail("unexpected argument " + quoted(arg), true);
@@ -100,8 +116,9 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            static constexpr std::string_view kWhat[] = {"a size WxH, e.g. 1024x768", "a folder", "a folder",
-                                                         "a PNG file name", "a number of seconds", "an object name"};
+            static constexpr std::string_view kWhat[] = {
+                "a size WxH, e.g. 1024x768", "a folder",      "a folder", "a PNG file name",
+                "a number of seconds",       "an object name"};
             return fail(std::string(name) + " needs a value: " + std::string(kWhat[static_cast<int>(*kind)]));
         }
 
@@ -109,8 +126,9 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
             case Valued::Geometry: {
                 auto size = parseGeometry(value);
                 if (!size)
-                    return fail(std::string(name) + ": " + quoted(value) + " is not a size WxH with sides from 1 to " +
-                                std::to_string(kMaxWindowSide) + " (e.g. 1024x768)");
+                    return fail(std::string(name) + ": " + quoted(value) +
+                                " is not a size WxH with sides from 1 to " + std::to_string(kMaxWindowSide) +
+                                " (e.g. 1024x768)");
                 o.geometry = size;
                 break;
             }
@@ -126,7 +144,8 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
             case Valued::After: {
                 auto seconds = parseSeconds(value);
                 if (!seconds)
-                    return fail(std::string(name) + ": " + quoted(value) + " is not a number of seconds from 0 to " +
+                    return fail(std::string(name) + ": " + quoted(value) +
+                                " is not a number of seconds from 0 to " +
                                 std::to_string(static_cast<int>(kMaxScreenshotDelay)));
                 o.after = seconds;
                 break;
@@ -152,7 +171,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
 
 std::string launchUsage(std::string_view program) {
     std::string p(program);
-    return "Usage: " + p + " [OPTIONS]\n"
+    return "Usage: " + p +
+           " [OPTIONS]\n"
            "\n"
            "  -h, --help              show this text and exit\n"
            "  -v, --version           show the version and exit\n"

@@ -151,17 +151,22 @@ void SdlMixerOutput::startNow(const AudioSource& src, const AudioClip& clip, boo
     }
     Mix_HaltChannel(channel);
     Mix_Volume(channel, mixVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) log("Sound " + clip.path + " did not start: " + Mix_GetError());
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
+        log("Sound " + clip.path + " did not start: " + Mix_GetError());
 }
 
 void SdlMixerOutput::play(const AudioSource& src, const AudioClip& clip, bool loop, float volume) {
     switch (state()) {
-        case State::Opening: pending_[&src] = Pending{clip, loop, volume, system_.engine().time()}; return;
+        case State::Opening:
+            pending_[&src] = Pending{clip, loop, volume, system_.engine().time()};
+            return;
         case State::Ready:
             poll();  // start what waited first, so this newer play wins on a shared source
             startNow(src, clip, loop, volume);
             return;
-        case State::Failed: poll(); return;
+        case State::Failed:
+            poll();
+            return;
     }
 }
 

@@ -30,7 +30,7 @@ namespace tw {
  * once they pass a memory budget (never while a channel plays them).
  */
 class SdlMixerOutput : public AudioOutput {
-public:
+  public:
     enum class State { Opening, Ready, Failed };
 
     /**
@@ -54,7 +54,8 @@ public:
     bool poll();
     /** Starts opening the device when the constructor was told to wait; once only. */
     void beginOpen();
-    /** Blocks until the device is open or has failed (tests, shutdown); a device never asked for counts as failed. */
+    /** Blocks until the device is open or has failed (tests, shutdown); a device never asked for counts as
+     * failed. */
     void waitUntilSettled();
     [[nodiscard]] State state() const { return state_.load(std::memory_order_acquire); }
     /** Why the device did not open (valid once Failed), or the driver's name once Ready. */
@@ -74,7 +75,7 @@ public:
     /** Bytes of decoded sound held before older clips are dropped. */
     static constexpr size_t kChunkBudget = 24u << 20;
 
-private:
+  private:
     struct Cached {
         Mix_Chunk* chunk = nullptr;
         uint64_t lastUse = 0;

@@ -24,7 +24,9 @@ namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
-extern "C" void onSignal(int sig) { caughtSignal = sig; }
+extern "C" void onSignal(int sig) {
+    caughtSignal = sig;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,7 +45,9 @@ void SdlBackend::installSignalHandlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool SdlBackend::signalPending() { return caughtSignal != 0; }
+bool SdlBackend::signalPending() {
+    return caughtSignal != 0;
+}
 
 SdlBackend::SdlBackend(Engine& engine) : engine_(engine), start_(Clock::now()) {}
 
@@ -95,10 +99,11 @@ bool SdlBackend::open(const WindowSettings& s) {
         // SDL falls back to a driver without a screen when it finds no display; a window there helps nobody.
         const char* chosen = SDL_GetCurrentVideoDriver();
         const char* asked = std::getenv("SDL_VIDEODRIVER");
-        bool headless = chosen && (std::strcmp(chosen, "offscreen") == 0 || std::strcmp(chosen, "dummy") == 0 ||
-                                   std::strcmp(chosen, "evdev") == 0);
+        bool headless = chosen && (std::strcmp(chosen, "offscreen") == 0 ||
+                                   std::strcmp(chosen, "dummy") == 0 || std::strcmp(chosen, "evdev") == 0);
         if (headless && !(asked && *asked)) {
-            error_ = "no display found (is DISPLAY or WAYLAND_DISPLAY set?); --screenshot FILE draws without one";
+            error_ =
+                "no display found (is DISPLAY or WAYLAND_DISPLAY set?); --screenshot FILE draws without one";
             return false;
         }
     }
@@ -111,8 +116,8 @@ bool SdlBackend::open(const WindowSettings& s) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, s.width),
-                               std::max(1, s.height), flags);
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, s.width), std::max(1, s.height), flags);
     if (!window_) {
         error_ = std::string("could not open the window: ") + SDL_GetError();
         return false;
@@ -181,9 +186,15 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: quitAsked_ = true; break;
-                case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quitAsked_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    dirty_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateScreenSize();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = false;
                     releasePointer();  // the button-up may go to another window
@@ -207,7 +218,8 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
                     dirty_ = true;
                     updatePause();
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -225,7 +237,8 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
             pointer.move({lastX_, lastY_});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
+                break;
             mouseHeld_ = false;
             lastX_ = toPixelsX(static_cast<float>(ev.button.x));
             lastY_ = toPixelsY(static_cast<float>(ev.button.y));
@@ -260,12 +273,15 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
             if (UISystem* ui = engine_.findSystem<UISystem>()) {
                 if (UIInputField* field = ui->focusedField()) {
                     SDL_Keycode key = ev.key.keysym.sym;
-                    if (key == SDLK_BACKSPACE) field->backspace();
-                    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) ui->focus(nullptr);
+                    if (key == SDLK_BACKSPACE)
+                        field->backspace();
+                    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)
+                        ui->focus(nullptr);
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -281,8 +297,10 @@ void SdlBackend::updateTextInput() {
     bool want = ui && ui->focusedField() != nullptr;
     if (want == textInput_) return;
     textInput_ = want;
-    if (want) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SdlBackend::pollAudio() {
@@ -307,7 +325,8 @@ void SdlBackend::finishQuit() {
     if (quitDone_) return;
     quitDone_ = true;
     releasePointer();
-    log("Quitting after " + std::to_string(engine_.frameCount()) + " frames, " + std::to_string(paints_) + " painted");
+    log("Quitting after " + std::to_string(engine_.frameCount()) + " frames, " + std::to_string(paints_) +
+        " painted");
     // A quit the app asked for itself has run its callbacks already.
     if (!engine_.quitRequested()) engine_.quit();
 }
@@ -355,7 +374,8 @@ bool SdlBackend::frame(double dt) {
 void SdlBackend::waitUntil(Clock::time_point deadline) {
     for (;;) {
         if (quitAsked_ || caughtSignal != 0) return;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
         if (left <= 1) return;
         int ms = static_cast<int>(std::min<long long>(left, 1000));
         if (canWait_) {
@@ -389,7 +409,8 @@ void SdlBackend::run() {
     finishQuit();
 }
 
-bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds, const std::vector<std::string>& taps) {
+bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds,
+                            const std::vector<std::string>& taps) {
     if (!renderer_) {
         error_ = "no renderer";
         return false;
@@ -417,7 +438,8 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds, c
 
     painter_->paint(engine_.system<RenderSystem>().rebuild());
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                           shot->pitch) == 0;
     if (!ok) error_ = std::string("could not read the picture back: ") + SDL_GetError();
     if (ok && IMG_SavePNG(shot, file.string().c_str()) != 0) {
         ok = false;

@@ -45,7 +45,7 @@ struct WindowSettings {
  * background runs Engine::pause(true); coming back runs pause(false).
  */
 class SdlBackend {
-public:
+  public:
     static constexpr double kMaxDelta = 0.1;
     static constexpr int kDefaultFrameRate = 30;
 
@@ -78,7 +78,8 @@ public:
      * paints that frame and writes it as a PNG, then quits. False (error()
      * set) when an object is missing or the file cannot be written.
      */
-    bool screenshot(const std::filesystem::path& file, double seconds, const std::vector<std::string>& taps = {});
+    bool screenshot(const std::filesystem::path& file, double seconds,
+                    const std::vector<std::string>& taps = {});
     /** Simulated time before each tap of a screenshot: the screen before it has settled. */
     static constexpr double kTapPause = 1.0;
 
@@ -106,7 +107,7 @@ public:
     /** Whether a caught signal is waiting (cleared when the loop handles it). */
     [[nodiscard]] static bool signalPending();
 
-private:
+  private:
     void pollEvents();
     void pollAudio();
     void waitUntil(std::chrono::steady_clock::time_point deadline);

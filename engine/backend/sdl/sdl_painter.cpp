@@ -18,7 +18,9 @@ namespace {
 constexpr int kMaxRaster = 4096;
 constexpr int kMaxTextPixels = 1000;  // what the text measure opens at most
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 bool endsWithSvg(const std::string& file) {
     if (file.size() < 4) return false;
@@ -102,7 +104,8 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
         float wanted = item.screenSpace ? static_cast<float>(item.pixelSize)
                                         : static_cast<float>(item.pixelSize) * ppu / 100.f;
         if (wanted < 1.f) return;
-        int made = wanted <= 16.f ? static_cast<int>(std::lround(wanted)) : std::min(stepUp(wanted), kMaxTextPixels);
+        int made =
+            wanted <= 16.f ? static_cast<int>(std::lround(wanted)) : std::min(stepUp(wanted), kMaxTextPixels);
         Texture* t = textTexture(item.text, item.font, made);
         if (!t || !t->texture) {
             ++missing_;
@@ -114,9 +117,15 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
         float boxW = std::fabs(w);
         float left;
         switch (item.align) {
-            case TextAlign::Left: left = cx - boxW / 2.f; break;
-            case TextAlign::Right: left = cx + boxW / 2.f - tw; break;
-            default: left = cx - tw / 2.f; break;
+            case TextAlign::Left:
+                left = cx - boxW / 2.f;
+                break;
+            case TextAlign::Right:
+                left = cx + boxW / 2.f - tw;
+                break;
+            default:
+                left = cx - tw / 2.f;
+                break;
         }
         dst = {left, cy - th / 2.f, tw, th};
         pivot = {cx - left, th / 2.f};  // rotate about the item's centre
@@ -201,7 +210,8 @@ SdlPainter::Texture* SdlPainter::spriteTexture(const std::string& path, float wa
     return &it->second;
 }
 
-SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std::string& fontName, int pixelSize) {
+SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std::string& fontName,
+                                             int pixelSize) {
     std::string key = "T|" + fontName + "|" + std::to_string(pixelSize) + "|" + text;
     auto it = textures_.find(key);
     if (it == textures_.end()) {
@@ -210,8 +220,9 @@ SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std:
             if (!f) return;
             // White, so one texture serves every colour through the colour mod.
             const SDL_Color white{255, 255, 255, 255};
-            SDL_Surface* s = text.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)
-                                                                  : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+            SDL_Surface* s = text.find('\n') != std::string::npos
+                                 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)
+                                 : TTF_RenderUTF8_Blended(f, text.c_str(), white);
             if (s) {
                 t.width = s->w;
                 t.height = s->h;

@@ -24,7 +24,7 @@ namespace tw {
  * A texture no paint has used for kEvictAfter paints is freed.
  */
 class SdlPainter {
-public:
+  public:
     explicit SdlPainter(SDL_Renderer* renderer);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
@@ -43,7 +43,7 @@ public:
     /** The size a picture or text is made at for a wanted size: the next step up (steps of 2^(1/4)). */
     [[nodiscard]] static int stepUp(float pixels);
 
-private:
+  private:
     struct Texture {
         SDL_Texture* texture = nullptr;  // null: failed to load, remembered so it is not retried every frame
         int width = 0, height = 0;

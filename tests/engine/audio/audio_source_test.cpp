@@ -22,7 +22,7 @@ ClipPtr clipOf(std::string path, double seconds) {
 }
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessRunner run;
     AudioSystem& audio = run.engine().system<AudioSystem>();
 

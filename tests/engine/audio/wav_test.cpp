@@ -37,7 +37,8 @@ Bytes chunk(const char* id, const Bytes& body, uint32_t claimedSize = UINT32_MAX
     return b;
 }
 Bytes fmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, int blockAlign = -1) {
-    const uint16_t align = blockAlign >= 0 ? static_cast<uint16_t>(blockAlign) : static_cast<uint16_t>(channels * bits / 8);
+    const uint16_t align =
+        blockAlign >= 0 ? static_cast<uint16_t>(blockAlign) : static_cast<uint16_t>(channels * bits / 8);
     Bytes b;
     put16(b, format);
     put16(b, channels);
@@ -67,7 +68,7 @@ Bytes wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, uint
 }
 
 class WavTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     fs::path previousRoot;
     std::string index;
@@ -112,18 +113,21 @@ TEST_F(WavTest, ReadsRateChannelsAndLengthOfEverySupportedFormat) {
         {"pcm32", wav(1, 2, 22050, 32, 2205), 22050, 2, 32, 2205, false},
         {"float32", wav(3, 1, 16000, 32, 4000), 16000, 1, 32, 4000, true},
         {"float64", wav(3, 2, 16000, 64, 1600), 16000, 2, 64, 1600, true},
-        {"extensible", riff(chunk("fmt ", extensibleBody(1, 2, 32000, 16)) + chunk("data", Bytes(32000 * 4, '\0'))),
-         32000, 2, 16, 32000, false},
+        {"extensible",
+         riff(chunk("fmt ", extensibleBody(1, 2, 32000, 16)) + chunk("data", Bytes(32000 * 4, '\0'))), 32000,
+         2, 16, 32000, false},
         // Other chunks before and between, one of odd size.
-        {"withList", riff(listChunk + chunk("fmt ", fmtBody(1, 1, 10000, 16)) + listChunk +
-                          chunk("data", Bytes(5000 * 2, '\0'))),
+        {"withList",
+         riff(listChunk + chunk("fmt ", fmtBody(1, 1, 10000, 16)) + listChunk +
+              chunk("data", Bytes(5000 * 2, '\0'))),
          10000, 1, 16, 5000, false},
         // A data chunk that claims more than the file holds plays what is there.
-        {"cutData", riff(chunk("fmt ", fmtBody(1, 1, 1000, 16)) + chunk("data", Bytes(300 * 2, '\0'), 1000 * 2)),
-         1000, 1, 16, 300, false},
+        {"cutData",
+         riff(chunk("fmt ", fmtBody(1, 1, 1000, 16)) + chunk("data", Bytes(300 * 2, '\0'), 1000 * 2)), 1000,
+         1, 16, 300, false},
         // A trailing half frame is not a frame.
-        {"halfFrame", riff(chunk("fmt ", fmtBody(1, 2, 1000, 16)) + chunk("data", Bytes(10 * 4 + 2, '\0'))), 1000,
-         2, 16, 10, false},
+        {"halfFrame", riff(chunk("fmt ", fmtBody(1, 2, 1000, 16)) + chunk("data", Bytes(10 * 4 + 2, '\0'))),
+         1000, 2, 16, 10, false},
     };
     for (const auto& c : cases) add(c.name, c.content);
     publish();

@@ -17,7 +17,7 @@ namespace {
 
 // A single-instance manager: a later copy destroys its own object while being created.
 class Single : public Component {
-public:
+  public:
     static inline Handle<Single> instance;
     void awake() override {
         if (!instance) {
@@ -235,9 +235,8 @@ TEST(Lifecycle, UnknownSceneKeepsTheOpenOneAndLatestAskWins) {
 TEST(Lifecycle, TemplatesMakeCloneNamedCopiesAndPathsFindBelowAnyLevel) {
     HeadlessRunner run;
     auto& e = run.engine();
-    e.registerTemplate("Prefabs/missing-box", {"", [](GameObject& root) {
-                                                   root.engine().createObject("question-mark", &root);
-                                               }});
+    e.registerTemplate("Prefabs/missing-box",
+                       {"", [](GameObject& root) { root.engine().createObject("question-mark", &root); }});
     auto t = e.findTemplate("Prefabs/missing-box");
     ASSERT_TRUE(t);
     auto* group = e.createObject("group");

@@ -72,9 +72,18 @@ TEST(Text, NumbersReadAsPeopleWriteThem) {
     struct Case {
         std::string got, want;
     } cases[] = {
-        {toText(1.0f), "1"},      {toText(2.5f), "2.5"},      {toText(8.0f), "8"},     {toText(0.1f), "0.1"},
-        {toText(-0.0f), "0"},     {toText(3), "3"},           {toText(-12), "-12"},    {toFixed(1.4, 2), "1.40"},
-        {toFixed(0.05, 2), "0.05"}, {toFixed(-0.001, 2), "0.00"}, {toText(true), "True"}, {toText(false), "False"},
+        {toText(1.0f), "1"},
+        {toText(2.5f), "2.5"},
+        {toText(8.0f), "8"},
+        {toText(0.1f), "0.1"},
+        {toText(-0.0f), "0"},
+        {toText(3), "3"},
+        {toText(-12), "-12"},
+        {toFixed(1.4, 2), "1.40"},
+        {toFixed(0.05, 2), "0.05"},
+        {toFixed(-0.001, 2), "0.00"},
+        {toText(true), "True"},
+        {toText(false), "False"},
         {toText(1.0f) + " more Ad Points", "1 more Ad Points"},
     };
     for (auto& c : cases) EXPECT_EQ(c.got, c.want);

@@ -20,7 +20,7 @@ using Events = std::vector<std::string>;
 
 /** Writes "<tag>.<callback>@<frame>" for start and the three pointer callbacks. */
 class PointerLog : public tw::Component {
-public:
+  public:
     Events* events = nullptr;
     std::string tag;
     std::function<void(PointerLog&)> onDown;
@@ -38,7 +38,7 @@ public:
 };
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     InputTest() {
         tw::Screen::setSize(1024, 768);
         auto* camObj = e.createObject("Main Camera");

@@ -35,8 +35,11 @@ TEST(Dispatcher, NestedSendsAndWrongKindsAndNoListener) {
         d.send("INNER", 2.5f);
         got.push_back("outer-out");
     });
-    d.add("INNER", [&](const Value& v) { got.push_back("inner " + std::to_string(v.floatOr(0))); }, Value::Kind::Float);
-    d.add("INNER", [&](const Value& v) { got.push_back(v.empty() ? "int empty" : "int"); }, Value::Kind::Int);
+    d.add(
+        "INNER", [&](const Value& v) { got.push_back("inner " + std::to_string(v.floatOr(0))); },
+        Value::Kind::Float);
+    d.add(
+        "INNER", [&](const Value& v) { got.push_back(v.empty() ? "int empty" : "int"); }, Value::Kind::Int);
     d.send("OUTER");
     EXPECT_EQ(got, (std::vector<std::string>{"outer-in", "inner 2.500000", "int empty", "outer-out"}));
     d.send("NOBODY", 1);  // nothing happens
@@ -50,7 +53,8 @@ TEST(Dispatcher, ComponentListensOnlyWhileEnabled) {
     struct Ear : Component {
         float total = 0;
         Ear() {
-            listenWhileEnabled("QUESTIONOVER", [this](const Value& v) { total += v.floatOr(0); }, Value::Kind::Float);
+            listenWhileEnabled(
+                "QUESTIONOVER", [this](const Value& v) { total += v.floatOr(0); }, Value::Kind::Float);
         }
     };
     auto* ear = run.engine().createObject("AdManager")->addComponent<Ear>();

@@ -23,7 +23,7 @@ namespace {
 constexpr float kEps = 1e-3f;
 
 class UITest : public ::testing::Test {
-protected:
+  protected:
     UITest() {
         Screen::setSize(1024, 768);
         auto* cam = e.createObject("Main Camera");
@@ -76,7 +76,8 @@ TEST_F(UITest, NestedRectanglesLayOutFromAnchorPivotAndTransform) {
     scaled->transform().setLocalScale({2, 3, 1});
     auto* turned = rect("Turned", canvasObj, {40, 20});
     turned->transform().setLocalEulerAngles({0, 0, 90});
-    auto* stretchedParent = rect("Stretch", canvasObj, {0, 0}, {0, 0}, {0, 0});  // a zero-size parent at the corner
+    auto* stretchedParent =
+        rect("Stretch", canvasObj, {0, 0}, {0, 0}, {0, 0});  // a zero-size parent at the corner
     auto* inZero = rect("InZero", &stretchedParent->gameObject(), {10, 10}, {1, 1});
 
     expectRect(bar->canvasRect(), 312, 20, 400, 200);
@@ -170,7 +171,7 @@ TEST_F(UITest, WorldCanvasChildrenSitWhereTheirTransformsSayAndCollidersAgree) {
 }
 
 class UITextTest : public UITest {
-protected:
+  protected:
     void SetUp() override {
         if (TextMeasure::fontFile().empty()) GTEST_SKIP() << TextMeasure::missingFontMessage();
     }
@@ -314,7 +315,7 @@ TEST_F(UITest, ScreenCanvasesPaintInSortingOrderAboveTheWorld) {
 }
 
 class UIButtonTest : public UITest {
-protected:
+  protected:
     UIButton* button(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
         auto* rt = rect(name, parent, size, {0.5f, 0.5f}, {0.5f, 0.5f}, pos);
         rt->gameObject().addComponent<UIImage>();
@@ -367,9 +368,9 @@ TEST_F(UIButtonTest, OnlyTheTopmostInteractableButtonTakesThePress) {
     run.frames(1);
 
     auto& ui = e.system<UISystem>();
-    EXPECT_EQ(ui.pick(at(0, 0)), nullptr);                      // the panel's picture: nothing pressed through it
-    EXPECT_EQ(ui.pick(at(130, 130)), &below->gameObject());     // outside the panel
-    EXPECT_EQ(ui.pick(at(60, 60)), &close->gameObject());       // on the label: its button
+    EXPECT_EQ(ui.pick(at(0, 0)), nullptr);  // the panel's picture: nothing pressed through it
+    EXPECT_EQ(ui.pick(at(130, 130)), &below->gameObject());  // outside the panel
+    EXPECT_EQ(ui.pick(at(60, 60)), &close->gameObject());    // on the label: its button
     tapAt(at(0, 0), at(0, 0));
     tapAt(at(60, 60), at(60, 60));
     EXPECT_EQ(under, 0);
@@ -381,10 +382,12 @@ TEST_F(UIButtonTest, OnlyTheTopmostInteractableButtonTakesThePress) {
     };
     auto* group = other->gameObject().addComponent<CanvasGroup>();
     const std::vector<Case> off = {
-        {"button not interactable", [&] { other->interactable = false; }, [&] { other->interactable = true; }},
+        {"button not interactable", [&] { other->interactable = false; },
+         [&] { other->interactable = true; }},
         {"group not interactable", [&] { group->interactable = false; }, [&] { group->interactable = true; }},
         {"button disabled", [&] { other->setEnabled(false); }, [&] { other->setEnabled(true); }},
-        {"object inactive", [&] { other->gameObject().setActive(false); }, [&] { other->gameObject().setActive(true); }},
+        {"object inactive", [&] { other->gameObject().setActive(false); },
+         [&] { other->gameObject().setActive(true); }},
     };
     for (const auto& c : off) {
         SCOPED_TRACE(c.what);
@@ -422,8 +425,8 @@ TEST_F(UIButtonTest, InputFieldFiltersTypingAndEndsItsEditWhenThePressGoesElsewh
         const char* expected;
     };
     const Case cases[] = {
-        {"2015", "2015"}, {"19a9", "199"}, {"20155", "2015"}, {" +199", "199"},
-        {"1\n2\t3\x7f", "123"}, {"١٢٣", ""},  // digits of other scripts are not accepted
+        {"2015", "2015"}, {"19a9", "199"},        {"20155", "2015"},
+        {" +199", "199"}, {"1\n2\t3\x7f", "123"}, {"١٢٣", ""},  // digits of other scripts are not accepted
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

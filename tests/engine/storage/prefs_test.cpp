@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tapwise-prefs-" + std::to_string(::getpid()) + "-" +
@@ -56,8 +56,8 @@ TEST_F(PrefsTest, ValuesSurviveARestartWithoutAnExplicitSave) {
 }
 
 TEST_F(PrefsTest, CorruptFileReadsEmptyAndIsKeptAside) {
-    const char* bad[] = {"{not json", "", "[1,2,3]", R"({"format":"tapwise-prefs","values":{"a":{"int":"x"}}})",
-                         "\xff\xfe garbage"};
+    const char* bad[] = {"{not json", "", "[1,2,3]",
+                         R"({"format":"tapwise-prefs","values":{"a":{"int":"x"}}})", "\xff\xfe garbage"};
     int n = 0;
     for (const char* text : bad) {
         fs::remove_all(dir);

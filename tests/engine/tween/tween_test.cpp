@@ -1,4 +1,5 @@
-// Tweens: eases, timing (delay, loops, exact landing), the kinds of motion, conflicts, shakes and completions.
+// Tweens: eases, timing (delay, loops, exact landing), the kinds of motion, conflicts, shakes and
+// completions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,19 +103,28 @@ TEST(TweenEase, NamesParseInAnyLetterCase) {
     struct Case {
         const char* name;
         std::optional<Ease> ease;
-    } eases[] = {{"easeOutExpo", Ease::EaseOutExpo},   {"easeoutexpo", Ease::EaseOutExpo},
-                 {"EASEINOUTBACK", Ease::EaseInOutBack}, {"linear", Ease::Linear},
-                 {"spring", Ease::Spring},             {"Punch", Ease::Punch},
-                 {"easeInOutBounce", Ease::EaseInOutBounce}, {"easeInCubic", Ease::EaseInCubic},
-                 {"", std::nullopt},                   {"easeOutExpoo", std::nullopt},
+    } eases[] = {{"easeOutExpo", Ease::EaseOutExpo},
+                 {"easeoutexpo", Ease::EaseOutExpo},
+                 {"EASEINOUTBACK", Ease::EaseInOutBack},
+                 {"linear", Ease::Linear},
+                 {"spring", Ease::Spring},
+                 {"Punch", Ease::Punch},
+                 {"easeInOutBounce", Ease::EaseInOutBounce},
+                 {"easeInCubic", Ease::EaseInCubic},
+                 {"", std::nullopt},
+                 {"easeOutExpoo", std::nullopt},
                  {"ease Out Expo", std::nullopt}};
     for (const auto& c : eases) EXPECT_EQ(easeFromName(c.name), c.ease) << c.name;
 
     struct LoopCase {
         const char* name;
         std::optional<Loop> loop;
-    } loops[] = {{"pingPong", Loop::PingPong}, {"pingpong", Loop::PingPong}, {"PINGPONG", Loop::PingPong},
-                 {"loop", Loop::Loop},         {"none", Loop::None},         {"ping pong", std::nullopt},
+    } loops[] = {{"pingPong", Loop::PingPong},
+                 {"pingpong", Loop::PingPong},
+                 {"PINGPONG", Loop::PingPong},
+                 {"loop", Loop::Loop},
+                 {"none", Loop::None},
+                 {"ping pong", std::nullopt},
                  {"", std::nullopt}};
     for (const auto& c : loops) EXPECT_EQ(loopFromName(c.name), c.loop) << c.name;
 }
@@ -378,12 +388,17 @@ TEST(TweenKinds, ValueTweensDriveAnyFloatAndOnlyColourOnesConflict) {
     HeadlessRunner run;
     auto* o = run.engine().createObject("o");
     float a = -1, b = -1, c = -1, d = -1;
-    Tween::valueTo(o, 0, 1, [&](float v) { a = v; }, TweenArgs{}.withEase(Ease::Linear));
+    Tween::valueTo(
+        o, 0, 1, [&](float v) { a = v; }, TweenArgs{}.withEase(Ease::Linear));
     EXPECT_EQ(a, 0.f) << "the start value is set when the tween begins";
-    Tween::valueTo(o, 1, 0, [&](float v) { b = v; }, TweenArgs{}.withEase(Ease::Linear));
-    Tween::valueTo(o, 0, 1, [&](float v) { c = v; }, TweenArgs{}.withTime(2), TweenKind::Color);
-    Tween::valueTo(o, 1, 0.5f, [&](float v) { d = v; }, TweenArgs{}.withTime(2), TweenKind::Color);
-    EXPECT_EQ(Tween::count(o), 3) << "two plain values run side by side; the second colour replaced the first";
+    Tween::valueTo(
+        o, 1, 0, [&](float v) { b = v; }, TweenArgs{}.withEase(Ease::Linear));
+    Tween::valueTo(
+        o, 0, 1, [&](float v) { c = v; }, TweenArgs{}.withTime(2), TweenKind::Color);
+    Tween::valueTo(
+        o, 1, 0.5f, [&](float v) { d = v; }, TweenArgs{}.withTime(2), TweenKind::Color);
+    EXPECT_EQ(Tween::count(o), 3)
+        << "two plain values run side by side; the second colour replaced the first";
     run.frames(15);
     EXPECT_NEAR(a, 0.5f, kNear);
     EXPECT_NEAR(b, 0.5f, kNear);
@@ -525,8 +540,11 @@ TEST(TweenCompletion, CompletionStartsTheNextTweenAndMayDestroyTheObject) {
         Handle<GameObject> bubble;
         Flight() {
             defineMethod("lifted", [this](const Params&) {
-                Tween::moveTo(bubble.get(), TweenArgs{}.withX(-5).withTime(2).withEase(Ease::EaseOutCubic).then(
-                                                "drifted", &gameObject()));
+                Tween::moveTo(bubble.get(), TweenArgs{}
+                                                .withX(-5)
+                                                .withTime(2)
+                                                .withEase(Ease::EaseOutCubic)
+                                                .then("drifted", &gameObject()));
             });
             defineMethod("drifted", [this](const Params&) { destroy(bubble.get()); });
         }
@@ -551,9 +569,11 @@ TEST(TweenCompletion, DestroyCancelsTweensAndTheirCompletions) {
     auto* bubble = e.createObject("bubble", group);
     bool plain = false;
     long long lastStep = 0;
-    Tween::moveTo(bubble, TweenArgs{}.withX(3).withTime(0.5f).then("done", manager).then([&] { plain = true; }));
+    Tween::moveTo(bubble,
+                  TweenArgs{}.withX(3).withTime(0.5f).then("done", manager).then([&] { plain = true; }));
     Tween::shake(bubble, 0.5f, {1, 0, 0}, 10, 0, false, [&] { plain = true; });
-    Tween::valueTo(bubble, 0, 1, [&](float) { lastStep = e.frameCount(); }, TweenArgs{}.withTime(0.5f));
+    Tween::valueTo(
+        bubble, 0, 1, [&](float) { lastStep = e.frameCount(); }, TweenArgs{}.withTime(0.5f));
     struct Destroyer : Component {
         Handle<GameObject> victim;
         int count = -1;
