@@ -1,4 +1,5 @@
 #pragma once
+#include "app/keep_first_instance.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 
@@ -9,13 +10,13 @@ namespace tapwise {
  * destroys its own object); every menu and screen button calls playPopButton.
  * The clip is the one set on the object's audio source in the scene.
  */
-class AudioManager : public tw::Component {
+class AudioManager : public tw::Component, public KeepFirstInstance<AudioManager> {
   public:
     /** The registered instance's audio source, taken when it starts. */
     static tw::Handle<tw::AudioSource> audioPlayer;
 
     /** The registered instance; when none, the first one in the open scene, registered and kept. */
-    static AudioManager* instance();
+    static AudioManager* instance() { return keptOrFound(); }
 
     /** The single-instance rule. */
     void awake() override;
@@ -26,9 +27,6 @@ class AudioManager : public tw::Component {
     static void playPopButton();
     /** Does nothing; a scene may bind it. */
     void Play() {}
-
-  private:
-    static tw::Handle<AudioManager> instance_;
 };
 
 }  // namespace tapwise

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/ad_checker.hpp"
+#include "app/game_catalogue.hpp"
 #include "app/main_app_manager.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
@@ -25,7 +26,7 @@ struct GameEntry {
     std::string_view className;
 };
 
-// The fields in declaration order with the class each one holds.
+// The loop's named fields, filled at start from the games on its object.
 constexpr std::array<GameEntry, 31> kGames{{
     {&GameDecider::spellingGame, "SpellingGame"},
     {&GameDecider::multiplyGame, "MultiplyGame"},
@@ -60,97 +61,23 @@ constexpr std::array<GameEntry, 31> kGames{{
     {&GameDecider::setMinute, "SetMinute"},
 }};
 
-std::string_view classOf(Slot slot) {
-    for (const auto& g : kGames)
-        if (g.slot == slot) return g.className;
-    return {};
-}
-
-/** One pick of a category's draw: every drawn value up to `upTo` starts `slot`. */
-struct Pick {
-    int upTo;
-    Slot slot;
-};
-
-/** One row of the category table. A row with drawFrom == drawTo draws nothing. */
-struct Category {
-    bool board;
-    int drawFrom, drawTo;  // both included
-    std::vector<Pick> picks;
-};
-
-const std::vector<Category>& categories() {
-    using G = GameDecider;
-    static const std::vector<Category> table{
-        /* 0 */ {false, 0, 0, {}},
-        /* 1 */ {true, 0, 0, {{0, &G::multiplyGame}}},
-        /* 2 */
-        {false,
-         1,
-         6,
-         {{1, &G::lessNumberGame},
-          {2, &G::greaterNumberGame},
-          {3, &G::positiveNumberGame},
-          {4, &G::negativeNumberGame},
-          {5, &G::evenNumbersGame},
-          {6, &G::oddNumbersGame}}},
-        /* 3 */
-        {true,
-         1,
-         12,
-         {{3, &G::coinRecognition},
-          {6, &G::noteRecognitionGame},
-          {9, &G::coinCounting},
-          {12, &G::noteCounting}}},
-        /* 4 */
-        {true,
-         1,
-         12,
-         {{3, &G::mathAddGame},
-          {6, &G::mathAddMissingGame},
-          {9, &G::mathMinusGame},
-          {12, &G::mathMinusMissingGame}}},
-        /* 5 */ {false, 0, 5, {{2, &G::tensesSentence}, {5, &G::tensesWord}}},
-        /* 6 */ {true, 0, 0, {{0, &G::digitalValue}}},
-        /* 7 */ {false, 1, 9, {{3, &G::adjectiveGame}, {6, &G::nounGame}, {9, &G::verbGame}}},
-        /* 8 */ {false, 0, 0, {{0, &G::spellingGame}}},
-        /* 9 */ {false, 0, 0, {{0, &G::punctuationGame}}},
-        /* 10 */ {false, 0, 0, {{0, &G::synAntonyms}}},
-        /* 11 */
-        {false,
-         1,
-         6,
-         {{1, &G::setMinute},
-          {2, &G::setHourHand},
-          {3, &G::whatTimeHalfBasic},
-          {4, &G::whatTimeReads},
-          {5, &G::whatTimeHalfHour},
-          {6, &G::whatTimeBasic}}},
-        /* 12 */ {false, 0, 0, {{0, &G::alphabetOrder}}},
-    };
-    return table;
-}
-
-bool isPlayAll(int category) {
-    return category == 0 || category == 13;
-}
-
 }  // namespace
 
 void GameDecider::start() {
     start_ = true;
     boardObj = engine().find("gameboard");
     if (!boardObj) tw::log("GameDecider: no \"gameboard\" object; the board stays as it is");
-    auto games = gameObject().getComponents<QuizGame>();
-    for (const auto& g : kGames) {
-        this->*g.slot = nullptr;
-        for (auto* game : games)
-            if (game->typeName() == g.className) {
-                this->*g.slot = game;
-                break;
-            }
-    }
+    games_.clear();
+    for (const GameRow& row : GameCatalogue::app().games())
+        games_.push_back({row.name, findGame(gameObject(), row.name)});
+    for (const auto& g : kGames) this->*g.slot = gameNamed(g.className);
     decideWhichGame();
+}
+
+QuizGame* GameDecider::gameNamed(std::string_view name) const {
+    for (const auto& [n, game] : games_)
+        if (n == name) return game.get();
+    return nullptr;
 }
 
 void GameDecider::decideWhichGame() {
@@ -190,26 +117,20 @@ void GameDecider::decideWhichGame() {
 
 tw::Routine GameDecider::OnStartGame() {
     co_await tw::WaitSeconds{0.1};
-    if (isPlayAll(randomGame)) randomGame = tw::Random::range(1, 13);
-    const auto& table = categories();
-    if (randomGame >= 1 && randomGame < static_cast<int>(table.size())) {
-        const Category& row = table[static_cast<size_t>(randomGame)];
-        if (row.board) showBoard();
-        int drawn = row.drawFrom;
-        if (row.drawTo > row.drawFrom) drawn = tw::Random::range(row.drawFrom, row.drawTo + 1);
-        for (const auto& pick : row.picks)
-            if (drawn <= pick.upTo) {
-                launch(pick.slot);
-                break;
-            }
+    if (MainAppManager::isPlayAll(randomGame))
+        randomGame = tw::Random::range(GameCatalogue::kFirstCategory, GameCatalogue::kLastCategory + 1);
+    const GameCatalogue& catalogue = GameCatalogue::app();
+    if (const CategoryRow* row = catalogue.category(randomGame)) {
+        if (row->board) showBoard();
+        if (const GameRow* game = catalogue.draw(randomGame)) launch(*game);
     }
     startQuestion();
 }
 
-void GameDecider::launch(tw::Handle<QuizGame> GameDecider::*slot) {
-    QuizGame* game = (this->*slot).get();
+void GameDecider::launch(const GameRow& row) {
+    QuizGame* game = gameNamed(row.name);
     if (!game) {
-        tw::log("GameDecider: no " + std::string(classOf(slot)) + " on " + gameObject().name +
+        tw::log("GameDecider: no " + std::string(row.name) + " on " + gameObject().name +
                 "; no question started");
         return;
     }
@@ -235,22 +156,20 @@ void GameDecider::startQuestion() {
 
 std::vector<std::string_view> GameDecider::gamesOfCategory(int category) {
     std::vector<std::string_view> out;
-    const auto& table = categories();
-    if (category < 1 || category >= static_cast<int>(table.size())) return out;
-    for (const auto& pick : table[static_cast<size_t>(category)].picks) out.push_back(classOf(pick.slot));
+    for (const GameRow* row : GameCatalogue::app().gamesOf(category)) out.push_back(row->name);
     return out;
 }
 
 bool GameDecider::hasGamesFor(int category) const {
-    if (isPlayAll(category)) {
-        for (int c = 1; c <= 12; ++c)
+    if (MainAppManager::isPlayAll(category)) {
+        for (int c = GameCatalogue::kFirstCategory; c <= GameCatalogue::kLastCategory; ++c)
             if (!hasGamesFor(c)) return false;
         return true;
     }
-    const auto& table = categories();
-    if (category < 1 || category >= static_cast<int>(table.size())) return false;
-    for (const auto& pick : table[static_cast<size_t>(category)].picks)
-        if (!(this->*pick.slot)) return false;
+    auto rows = GameCatalogue::app().gamesOf(category);
+    if (rows.empty()) return false;
+    for (const GameRow* row : rows)
+        if (!gameNamed(row->name)) return false;
     return true;
 }
 

@@ -2,8 +2,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/game_catalogue.hpp"
 #include "app/quiz_game.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/messages/event.hpp"
@@ -17,8 +19,10 @@ namespace tapwise {
  * decideWhichGame() again when its question is over, and the ad manager calls
  * it after an ad has closed.
  *
- * A game class that is not on "GameManager" (not built yet) leaves its field
- * empty; a draw that picks it logs one line and starts nothing.
+ * Categories and their games come from the game catalogue; a game is found
+ * on this object by the name it gives itself. A game that is not on
+ * "GameManager" leaves its field empty; a draw that picks it logs one line
+ * and starts nothing.
  */
 class GameDecider : public tw::Component {
   public:
@@ -112,7 +116,11 @@ class GameDecider : public tw::Component {
     tw::Routine OnStartGame();
     void showBoard();
     void hideBoard();
-    void launch(tw::Handle<QuizGame> GameDecider::*slot);
+    void launch(const GameRow& row);
+    [[nodiscard]] QuizGame* gameNamed(std::string_view name) const;
+
+    /** Every catalogue game with the component found for it at start (empty when not on this object). */
+    std::vector<std::pair<std::string_view, tw::Handle<QuizGame>>> games_;
 
     bool start_ = false;
     bool warnedNoAds_ = false;

@@ -2,20 +2,9 @@
 
 namespace tapwise {
 
-tw::Handle<MainAppManager> MainAppManager::instance_;
-
-MainAppManager* MainAppManager::Instance() {
-    return instance_.get();
-}
-
 void MainAppManager::awake() {
     levelNumber = 0;
-    if (!instance_) {
-        instance_ = this;
-        engine().dontDestroyOnLoad(&gameObject());
-    } else if (instance_.get() != this) {
-        engine().destroy(&gameObject());
-    }
+    keepFirst(this);
 }
 
 }  // namespace tapwise

@@ -6,31 +6,13 @@
 
 namespace tapwise {
 
-tw::Handle<MusicManager> MusicManager::instance_;
-
-MusicManager* MusicManager::instance() {
-    if (!instance_) {
-        auto* e = tw::Engine::current();
-        if (auto* found = e ? e->findObjectOfType<MusicManager>() : nullptr) {
-            instance_ = found;
-            e->dontDestroyOnLoad(&found->gameObject());
-        }
-    }
-    return instance_.get();
-}
-
 void MusicManager::awake() {
     engine().setTargetFrameRate(30);
-    if (!instance_) {
-        instance_ = this;
-        engine().dontDestroyOnLoad(&gameObject());
-    } else if (instance_.get() != this) {
-        engine().destroy(&gameObject());
-    }
+    keepFirst(this);
 }
 
 void MusicManager::start() {
-    if (instance_.get() != this) return;
+    if (!isKept(this)) return;
     int stored = tw::Prefs::getInt("music", 0);
     tw::log(tw::toText(stored));
     auto* music = gameObject().getComponent<tw::AudioSource>();
@@ -55,7 +37,7 @@ void MusicManager::start() {
 }
 
 void MusicManager::saveSwitch() const {
-    if (instance_.get() != this) return;  // a copy that destroyed itself takes no part
+    if (!isKept(this)) return;  // a copy that destroyed itself takes no part
     tw::Prefs::setInt("music", musicStatus ? 1 : 2);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/keep_first_instance.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 
@@ -15,13 +16,13 @@ namespace tapwise {
  * at quit and also whenever the app is paused or sent to the background (a
  * killed app gets no quit).
  */
-class MusicManager : public tw::Component {
+class MusicManager : public tw::Component, public KeepFirstInstance<MusicManager> {
   public:
     /** Whether the music is switched on; set from the stored switch at start. */
     bool musicStatus = false;
 
     /** The registered instance; when none, the first one in the open scene, registered and kept. */
-    static MusicManager* instance();
+    static MusicManager* instance() { return keptOrFound(); }
 
     /** Frame rate 30 (every copy), then the single-instance rule. */
     void awake() override;
@@ -37,7 +38,6 @@ class MusicManager : public tw::Component {
 
   private:
     void saveSwitch() const;
-    static tw::Handle<MusicManager> instance_;
 };
 
 }  // namespace tapwise

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/audio_fx.hpp"
+#include "app/game_catalogue.hpp"
 #include "app/particle_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "engine/core/log.hpp"
@@ -20,74 +21,13 @@ namespace {
 
 using Slot = tw::Handle<QuizGame> NewTouch::*;
 
-/** What a game operation gets: nothing, the item's index or the object's answer number. */
-enum class Arg { None, NumberBtn, AnswerNumber };
-
-struct KeyRow {
-    std::string_view key;
-    Slot slot;
-    std::string_view className;
-    Arg spinArg, wrongArg;
-    bool circle, burst, sinks;
-};
-
-// Tested in this order; the first match wins.
-constexpr std::array<KeyRow, 26> kKeys{{
-    {"synAntonyms", &NewTouch::synAntonyms, "SynAntonyms", Arg::None, Arg::AnswerNumber, false, false, false},
-    {"multiply", &NewTouch::multiplyGame, "MultiplyGame", Arg::None, Arg::None, false, false, true},
-    {"digitalValue", &NewTouch::digitalValue, "DigitalValues", Arg::None, Arg::None, false, false, true},
-    {"coinRecognition", &NewTouch::coinRecognition, "CoinRecognitionGame", Arg::None, Arg::None, false, false,
-     true},
-    {"noteRecognition", &NewTouch::noteRecognitionGame, "NoteRecognitionGame", Arg::None, Arg::None, false,
-     false, true},
-    {"CoinCounting", &NewTouch::coinCounting, "CoinCoutingGame", Arg::None, Arg::None, false, false, true},
-    {"NoteCounting", &NewTouch::noteCounting, "NoteCoutingGame", Arg::None, Arg::None, false, false, true},
-    {"mathAddGame", &NewTouch::mathAddGame, "MathAddGame", Arg::None, Arg::None, false, false, true},
-    {"mathMissingAddGame", &NewTouch::mathAddMissing, "MathAddMissingGame", Arg::None, Arg::None, false,
-     false, true},
-    {"mathMinusGame", &NewTouch::mathMinusGame, "MathMinusGame", Arg::None, Arg::None, false, false, true},
-    {"mathMissingMinusGame", &NewTouch::mathMissingMinusGame, "MathMiniusMissingGame", Arg::None, Arg::None,
-     false, false, true},
-    {"oddNumberGame", &NewTouch::oddNumberGame, "OddNumberGame", Arg::NumberBtn, Arg::NumberBtn, true, false,
-     false},
-    {"evenNumberGame", &NewTouch::evenNumberGame, "EvenNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
-     false, false},
-    {"negativeNumberGame", &NewTouch::negativeNumberGame, "NegativeNumberGame", Arg::NumberBtn,
-     Arg::NumberBtn, true, false, false},
-    {"positiveNumberGame", &NewTouch::positiveNumberGame, "PositiveNumberGame", Arg::NumberBtn,
-     Arg::NumberBtn, true, false, false},
-    {"greaterNumberGame", &NewTouch::greaterNumberGame, "GreaterNumberGame", Arg::NumberBtn, Arg::NumberBtn,
-     true, false, false},
-    {"lessNumberGame", &NewTouch::lessNumberGame, "LessNumberGame", Arg::NumberBtn, Arg::NumberBtn, true,
-     false, false},
-    {"tensesWord", &NewTouch::tensesWord, "TensesWord", Arg::None, Arg::None, false, false, true},
-    {"tensesSentence", &NewTouch::tensesSentence, "TensesSentence", Arg::None, Arg::None, false, false, true},
-    {"verbGame", &NewTouch::verbGame, "VerbGame", Arg::NumberBtn, Arg::NumberBtn, false, true, false},
-    {"nounGame", &NewTouch::nounGame, "NounGame", Arg::NumberBtn, Arg::NumberBtn, false, true, false},
-    {"adjectiveGame", &NewTouch::adjectiveGame, "AdjectiveGame", Arg::NumberBtn, Arg::NumberBtn, false, true,
-     false},
-    {"whatTimeBasic", &NewTouch::whatTimeBasic, "WhatTimeBasic", Arg::None, Arg::None, false, false, true},
-    {"whatTimeHalfHour", &NewTouch::whatTimeHalfHour, "WhatTimeHalfHour", Arg::None, Arg::None, false, false,
-     true},
-    {"whatTimeReads", &NewTouch::whatTimeReads, "WhatTimeReads", Arg::None, Arg::None, false, false, true},
-    {"whatTimeHalfBasic", &NewTouch::whatTimeHalfBasic, "WhatTimeHalfBasic", Arg::None, Arg::None, false,
-     false, true},
-}};
-
-const KeyRow* rowOf(std::string_view key) {
-    for (const auto& r : kKeys)
-        if (r.key == key) return &r;
-    return nullptr;
+/** The catalogue row a tap key routes to; games answered by dragging take no taps. */
+const GameRow* rowOf(std::string_view key) {
+    const GameRow* r = GameCatalogue::app().byTapKey(key);
+    return r && r->shape != AnswerShape::Dragged ? r : nullptr;
 }
 
-/** The game a key names, or nullptr (logged) when "GameManager" does not carry it. */
-QuizGame* gameFor(const NewTouch& touch, const KeyRow& r) {
-    QuizGame* game = (touch.*(r.slot)).get();
-    if (!game) tw::log("NewTouch: no " + std::string(r.className) + " on \"GameManager\"");
-    return game;
-}
-
-// The fetch order of the fields (declaration order), with the class each holds.
+// The handler's named fields (declaration order), with the game each holds.
 constexpr std::array<std::pair<Slot, std::string_view>, 26> kFetchOrder{{
     {&NewTouch::synAntonyms, "SynAntonyms"},
     {&NewTouch::multiplyGame, "MultiplyGame"},
@@ -121,17 +61,17 @@ constexpr std::array<std::pair<Slot, std::string_view>, 26> kFetchOrder{{
 
 bool NewTouch::isBubbleKey(std::string_view key) {
     auto* r = rowOf(key);
-    return r && r->circle;
+    return r && r->shape == AnswerShape::Circle;
 }
 
 bool NewTouch::sinksOnWrong(std::string_view key) {
     auto* r = rowOf(key);
-    return r && r->sinks;
+    return r && r->sinksOnWrong;
 }
 
 std::string_view NewTouch::gameOfKey(std::string_view key) {
     auto* r = rowOf(key);
-    return r ? r->className : std::string_view{};
+    return r ? r->name : std::string_view{};
 }
 
 void NewTouch::start() {
@@ -141,15 +81,22 @@ void NewTouch::start() {
         tw::log("NewTouch: no \"GameManager\" object; taps on " + gameObject().name + " are ignored");
         return;
     }
-    auto games = holder->getComponents<QuizGame>();
-    for (const auto& [slot, className] : kFetchOrder) {
-        this->*slot = nullptr;
-        for (auto* g : games)
-            if (g->typeName() == className) {
-                this->*slot = g;
-                break;
-            }
-    }
+    games_.clear();
+    for (const GameRow& row : GameCatalogue::app().games())
+        if (rowOf(row.tapKey) == &row) games_.push_back({row.name, findGame(*holder, row.name)});
+    for (const auto& [slot, className] : kFetchOrder) this->*slot = gameNamed(className);
+}
+
+QuizGame* NewTouch::gameNamed(std::string_view name) const {
+    for (const auto& [n, game] : games_)
+        if (n == name) return game.get();
+    return nullptr;
+}
+
+QuizGame* NewTouch::routedGame(const GameRow& row) const {
+    QuizGame* game = gameNamed(row.name);
+    if (!game) tw::log("NewTouch: no " + std::string(row.name) + " on \"GameManager\"");
+    return game;
 }
 
 void NewTouch::switchOffCollider() {
@@ -186,7 +133,7 @@ void NewTouch::onPointerDown() {
         QuestionAnswerAudio::playPositiveAudio();
         AudioFx::playCorrectAudio();
         auto* r = rowOf(currentGame);
-        if (r && r->burst) startRoutine(ParticleManager::playParticle("blastfast", tapPoint));
+        if (r && r->burstOnRight) startRoutine(ParticleManager::playParticle("blastfast", tapPoint));
     } else {
         QuestionAnswerAudio::playNegativeAudio();
         AudioFx::playWrongAudio();
@@ -199,9 +146,9 @@ void NewTouch::onPointerDown() {
 
 void NewTouch::spinCorrect() {
     auto* r = rowOf(currentGame);
-    QuizGame* game = r ? gameFor(*this, *r) : nullptr;
+    QuizGame* game = r ? routedGame(*r) : nullptr;
     if (!game) return;
-    if (r->spinArg == Arg::NumberBtn)
+    if (r->spinArg == TapArg::NumberBtn)
         game->spinCorrect(numberBtn);
     else
         game->spinCorrect();
@@ -209,16 +156,16 @@ void NewTouch::spinCorrect() {
 
 void NewTouch::wrongAnswer() {
     auto* r = rowOf(currentGame);
-    QuizGame* game = r ? gameFor(*this, *r) : nullptr;
+    QuizGame* game = r ? routedGame(*r) : nullptr;
     if (!game) return;
     switch (r->wrongArg) {
-        case Arg::NumberBtn:
+        case TapArg::NumberBtn:
             game->wrongAnswer(numberBtn);
             break;
-        case Arg::AnswerNumber:
+        case TapArg::AnswerNumber:
             game->wrongAnswer(answerNumber);
             break;
-        case Arg::None:
+        case TapArg::None:
             game->wrongAnswer();
             break;
     }

@@ -2,7 +2,11 @@
 #include <string>
 #include <string_view>
 
+#include <utility>
+#include <vector>
+
 #include "app/answer_vars.hpp"
+#include "app/game_catalogue.hpp"
 #include "app/quiz_game.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/messages/event.hpp"
@@ -14,7 +18,8 @@ namespace tapwise {
  * The tap handler a game adds to each answer object (with a 2D circle
  * collider for bubbles, a box otherwise). The first tap switches the
  * collider off, compares answerNumber with the answer slot on "GameManager"
- * and routes the tap to the game named by currentGame: on a right tap the
+ * and routes the tap to the game whose catalogue row has the tap key
+ * currentGame, with the argument that row names: on a right tap the
  * game acts first and the praise clip and right sound follow; on a wrong tap
  * the encouragement clip and wrong sound come first, then the game, then
  * choice buttons sink out of the way.
@@ -89,9 +94,14 @@ class NewTouch : public tw::Component {
     [[nodiscard]] static std::string_view gameOfKey(std::string_view key);
 
   private:
+    [[nodiscard]] QuizGame* gameNamed(std::string_view name) const;
+    [[nodiscard]] QuizGame* routedGame(const GameRow& row) const;
     void spinCorrect();
     void wrongAnswer();
     void switchOffCollider();
+
+    /** Every tapped game of the catalogue with the component found for it at start. */
+    std::vector<std::pair<std::string_view, tw::Handle<QuizGame>>> games_;
 };
 
 }  // namespace tapwise

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/clip_chain.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"
@@ -113,14 +114,7 @@ void QuestionAnswerAudio::putAndPlay(const tw::ClipPtr& clip) {
 }
 
 tw::Routine QuestionAnswerAudio::playQuestion() {
-    tw::ClipPtr started = part(1);
-    putAndPlay(started);
-    for (int next = 2; next <= 5; ++next) {
-        if (!part(next) || !started) co_return;
-        co_await tw::WaitSeconds{started->length()};
-        started = part(next);
-        putAndPlay(started);
-    }
+    return playClipChain([](int i) { return part(i); }, 5, [](const tw::ClipPtr& c) { putAndPlay(c); });
 }
 
 void QuestionAnswerAudio::playPositiveAudio() {

@@ -1,6 +1,7 @@
 #include "games/arithmetic/digital_values.hpp"
 
 #include "app/audio_fx.hpp"
+#include "app/distinct_draw.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
@@ -11,7 +12,6 @@
 #include "engine/core/text.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/text_mesh.hpp"
-#include "games/arithmetic/distinct_draw.hpp"
 
 namespace tapwise {
 
@@ -111,16 +111,15 @@ void DigitalValues::wrongAnswer() {
 }
 
 tw::Routine DigitalValues::delayedDestroyObjects() {
-    co_await tw::WaitSeconds{3.0};
-    if (auto* o = objectGroup.get()) tw::destroy(o);
-    if (auto* dec = gameDecider.get()) dec->decideWhichGame();
-    tw::send("QUESTIONOVER", tw::Value(1.0f));
+    return endAfter(3.0, kEndDestroyDecideOver, [this] {
+        if (auto* o = objectGroup.get()) tw::destroy(o);
+    });
 }
 
 void DigitalValues::destroyObjects() {
-    tw::log("Destroy fired");
-    if (auto* o = objectGroup.get()) tw::destroy(o);
-    if (auto* dec = gameDecider.get()) dec->decideWhichGame();
+    destroyAndContinue([this] {
+        if (auto* o = objectGroup.get()) tw::destroy(o);
+    });
 }
 
 }  // namespace tapwise

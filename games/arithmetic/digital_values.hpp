@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "app/game_frame.hpp"
+#include "app/question_game.hpp"
 
 namespace tapwise {
 
@@ -17,12 +17,12 @@ namespace tapwise {
  * chosen, and only then "QUESTIONOVER" is sent. It does not raise the loop's
  * question-finished event.
  */
-class DigitalValues : public GameFrame {
+class DigitalValues : public QuestionGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
-    DigitalValues() : GameFrame("DigitalValues") {}
+    DigitalValues() : QuestionGame("DigitalValues") {}
 
     /** The number shown; rewritten at every question. */
     tw::Handle<tw::GameObject> displayNum;

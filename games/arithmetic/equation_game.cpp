@@ -1,6 +1,7 @@
 #include "games/arithmetic/equation_game.hpp"
 
 #include "app/audio_fx.hpp"
+#include "app/distinct_draw.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
@@ -10,7 +11,6 @@
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "games/arithmetic/distinct_draw.hpp"
 #include "games/arithmetic/math_level.hpp"
 
 namespace tapwise {
@@ -255,7 +255,7 @@ void EquationGame::spinCorrect() {
     QuestionAnswerAudio::playPositiveAudio();
     AudioFx::playCorrectAudio();
     mascotPlays("Yes");
-    if (auto* d = gameDecider.get()) d->finishQuestion();
+    finishQuestion();
 
     // 9. The fifth right answer opens a level-up menu in place of the next question.
     if (ladder && ladder->correctAnswer == 5) {
@@ -278,10 +278,7 @@ void EquationGame::wrongAnswer() {
 }
 
 tw::Routine EquationGame::delayedDestroyObjects() {
-    co_await tw::WaitSeconds{kEndDelay};
-    tw::send("QUESTIONOVER", tw::Value(1.0f));
-    destroyIf(allObject.get());
-    if (auto* d = gameDecider.get()) d->decideWhichGame();
+    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { destroyIf(allObject.get()); });
 }
 
 void EquationGame::buildMenuTitle() {
@@ -345,19 +342,7 @@ void EquationGame::playAgain() {
 
 void EquationGame::destroyObjects() {
     tw::log("Destroy fired");
-    for (auto step : variant_.destroyOrder) {
-        switch (step) {
-            case EquationVariant::EndStep::DestroyGroup:
-                destroyIf(allObject.get());
-                break;
-            case EquationVariant::EndStep::DecideWhichGame:
-                if (auto* d = gameDecider.get()) d->decideWhichGame();
-                break;
-            case EquationVariant::EndStep::QuestionOver:
-                tw::send("QUESTIONOVER", tw::Value(1.0f));
-                break;
-        }
-    }
+    runEndSteps(variant_.destroyOrder, [this] { destroyIf(allObject.get()); });
 }
 
 }  // namespace tapwise

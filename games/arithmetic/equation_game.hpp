@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_frame.hpp"
+#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
 #include "games/arithmetic/equation_variant.hpp"
@@ -27,7 +27,7 @@ class mathLevel;
  * on one of its buttons, whose own mathLevel calls addLevel or playAgain here.
  * Routines run on this component, so destroying the question group ends none.
  */
-class EquationGame : public GameFrame {
+class EquationGame : public QuestionGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -75,7 +75,8 @@ class EquationGame : public GameFrame {
     tw::Handle<tw::TextMesh> obj1Text, obj2Text, answerObjtText;
     tw::Handle<tw::SpriteRenderer> obj1Render, obj2Render, answerObjtRender;
 
-    explicit EquationGame(const EquationVariant& variant) : GameFrame(variant.className), variant_(variant) {}
+    explicit EquationGame(const EquationVariant& variant)
+        : QuestionGame(variant.className), variant_(variant) {}
 
     /** The row of differences this game was built on. */
     [[nodiscard]] const EquationVariant& variant() const { return variant_; }

@@ -3,7 +3,7 @@
 namespace tapwise {
 
 namespace {
-using Step = EquationVariant::EndStep;
+using Step = EndStep;
 constexpr std::array<int, 5> kLadder{10, 15, 25, 45, 95};
 // The missing addition starts smaller: at level 1 its operands are 1 to 4.
 constexpr std::array<int, 5> kMissingAddLadder{5, 15, 25, 45, 95};

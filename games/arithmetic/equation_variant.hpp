@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/question_game.hpp"
 #include "engine/core/math.hpp"
 
 namespace tapwise {
@@ -13,9 +14,6 @@ namespace tapwise {
  * equation_variant.cpp so the differences read as one table.
  */
 struct EquationVariant {
-    /** The step of destroyObjects after its log line, in the order the row gives. */
-    enum class EndStep { DestroyGroup, DecideWhichGame, QuestionOver };
-
     std::string_view className;     // for log lines
     std::string_view questionText;  // shown with setQuestionText
     /** maxNum at levels 1 to 5; operands are drawn from 1 to maxNum - 1. */
@@ -36,7 +34,8 @@ struct EquationVariant {
     std::string_view oneButtonText;
     tw::Vec3 oneButtonPosition;
     float oneButtonFontSize;
-    std::array<EndStep, 3> destroyOrder;
+    /** The steps of destroyObjects after its log line, in the order the row gives. */
+    EndOrder destroyOrder;
 };
 
 extern const EquationVariant kMathAddGameVariant;

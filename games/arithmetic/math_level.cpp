@@ -8,6 +8,11 @@
 
 namespace tapwise {
 
+namespace {
+/** The category of the four equation games. */
+constexpr int kEquationCategory = 4;
+}  // namespace
+
 void mathLevel::awake() {
     defineMethod("resetNum", [this](const tw::Params&) { resetNum(); });
 }
@@ -19,24 +24,17 @@ void mathLevel::start() {
         tw::log("mathLevel: no \"GameManager\" object; its buttons reach no game");
         return;
     }
-    mathAddGame = gm->getComponent<MathAddGame>();
-    mathMissingAddGame = gm->getComponent<MathAddMissingGame>();
-    mathMinusGame = gm->getComponent<MathMinusGame>();
-    mathMissingMinusGame = gm->getComponent<MathMiniusMissingGame>();
+    games_.find(*gm, kEquationCategory);
+    mathAddGame = dynamic_cast<MathAddGame*>(games_.byName("MathAddGame"));
+    mathMissingAddGame = dynamic_cast<MathAddMissingGame*>(games_.byName("MathAddMissingGame"));
+    mathMinusGame = dynamic_cast<MathMinusGame*>(games_.byName("MathMinusGame"));
+    mathMissingMinusGame = dynamic_cast<MathMiniusMissingGame*>(games_.byName("MathMiniusMissingGame"));
 }
 
 void mathLevel::onPointerDown() {
-    EquationGame* game = nullptr;
-    if (currentGame == "mathAddGame")
-        game = mathAddGame.get();
-    else if (currentGame == "mathMissingAddGame")
-        game = mathMissingAddGame.get();
-    else if (currentGame == "mathMinusGame")
-        game = mathMinusGame.get();
-    else if (currentGame == "mathMissingMinusGame")
-        game = mathMissingMinusGame.get();
-    else
-        return;
+    auto route = games_.route(currentGame);
+    if (!route.known) return;
+    EquationGame* game = route.game;
     if (!game) {
         tw::log("mathLevel: no game for \"" + currentGame + "\" on \"GameManager\"");
         return;

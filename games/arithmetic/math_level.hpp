@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/keyed_games.hpp"
 #include "engine/core/engine.hpp"
 
 namespace tapwise {
@@ -9,6 +10,7 @@ class MathAddGame;
 class MathAddMissingGame;
 class MathMinusGame;
 class MathMiniusMissingGame;
+class EquationGame;
 
 /**
  * The level ladder of the four equation games. The one on "GameManager" is
@@ -47,6 +49,9 @@ class mathLevel : public tw::Component {
     void onPointerDown() override;
     /** Back to level 1 (nothing in the app calls it). */
     void resetNum();
+
+  private:
+    KeyedGames<EquationGame> games_;
 };
 
 }  // namespace tapwise

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/distinct_draw.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
@@ -12,7 +13,6 @@
 #include "engine/core/text.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/text_mesh.hpp"
-#include "games/arithmetic/distinct_draw.hpp"
 
 namespace tapwise {
 
@@ -177,26 +177,24 @@ void MultiplyGame::spinCorrect() {
     if (auto* t = textOf(AnswerObj.get())) t->color = kShown;
     if (auto* s = spriteOf(AnswerObj.get())) s->color = kShown;
     startRoutine(delayedDestroyObjects());
-    if (auto* d = gameDecider.get()) d->finishQuestion();
+    finishQuestion();
 }
 
 void MultiplyGame::wrongAnswer() {
     mascotPlays("No");
 }
 
-tw::Routine MultiplyGame::delayedDestroyObjects() {
-    co_await tw::WaitSeconds{3.0};
-    tw::send("QUESTIONOVER", tw::Value(1.0f));
+void MultiplyGame::clearQuestion() {
     if (auto* o = objGroup.get()) tw::destroy(o);
     if (auto* o = btnGroup.get()) tw::destroy(o);
-    if (auto* d = gameDecider.get()) d->decideWhichGame();
+}
+
+tw::Routine MultiplyGame::delayedDestroyObjects() {
+    return endAfter(3.0, kEndOverDestroyDecide, [this] { clearQuestion(); });
 }
 
 void MultiplyGame::destroyObjects() {
-    tw::log("Destroy fired");
-    if (auto* o = objGroup.get()) tw::destroy(o);
-    if (auto* o = btnGroup.get()) tw::destroy(o);
-    if (auto* d = gameDecider.get()) d->decideWhichGame();
+    destroyAndContinue([this] { clearQuestion(); });
 }
 
 }  // namespace tapwise

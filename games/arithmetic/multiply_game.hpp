@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_frame.hpp"
+#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
 
 namespace tapwise {
@@ -17,12 +17,12 @@ namespace tapwise {
  * shapes and dots) and "button group" (the buttons); the right tap ends it
  * 3 s later. No levels, nothing counted.
  */
-class MultiplyGame : public GameFrame {
+class MultiplyGame : public QuestionGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
 
-    MultiplyGame() : GameFrame("MultiplyGame") {}
+    MultiplyGame() : QuestionGame("MultiplyGame") {}
 
     /** Group centres by the number of groups a (index a - 1), group 0 first. */
     static const std::array<std::vector<tw::Vec2>, 5> kGroupCentres;
@@ -65,6 +65,7 @@ class MultiplyGame : public GameFrame {
     void destroyObjects();
 
   private:
+    void clearQuestion();
     tw::SpritePtr spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName);
     tw::GameObject* makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder, int textOrder,
                             tw::GameObject* group);

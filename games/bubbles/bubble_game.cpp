@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/distinct_draw.hpp"
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
@@ -17,7 +18,6 @@
 #include "engine/render/text_mesh.hpp"
 #include "engine/routine/scheduler.hpp"
 #include "engine/tween/tween.hpp"
-#include "games/arithmetic/distinct_draw.hpp"
 #include "games/bubbles/number_score.hpp"
 
 namespace tapwise {
@@ -64,15 +64,6 @@ constexpr int kFullLives = 3;
 constexpr const char* kMyNum = "myNum";
 constexpr const char* kMyNumFx = "myNumFx";
 
-bool isPlayAll(int category) {
-    return category == 0 || category == 13;
-}
-
-int currentCategory() {
-    auto* holder = MainAppManager::Instance();
-    return holder ? holder->getLevel() : 0;
-}
-
 bool alive(const tw::GameObject* o) {
     return o && !o->destroyed();
 }
@@ -90,7 +81,7 @@ void switchOffCircle(tw::GameObject* o) {
 
 }  // namespace
 
-BubbleGame::BubbleGame(const BubbleVariant& variant) : GameFrame(variant.className), variant_(variant) {
+BubbleGame::BubbleGame(const BubbleVariant& variant) : QuestionGame(variant.className), variant_(variant) {
     // Names of this game's own: a completion reaches every component of
     // "GameManager" that has a method of its name.
     defineMethod(std::string(variant_.completeTween), [this](const tw::Params& p) { completeTween(p); });
@@ -325,7 +316,7 @@ void BubbleGame::endByCount() {
     if (v.countEndStopsSpawners) stopSpawners();
     for (int i = 0; i < numBobbles && i < kSlots; ++i) switchOffCircle(liveSlot(bobbles, i));
     finishQuestion();
-    if (!isPlayAll(currentCategory())) {
+    if (!MainAppManager::playAllNow()) {
         if (auto* score = numScore.get()) {
             score->NumGamePlayed += 1;
             if (score->NumGamePlayed == kRoundsPerPoint) {
@@ -446,7 +437,7 @@ void BubbleGame::wrongAnswer(int btnNumber) {
     score->lives = kFullLives;
     showScore();
     score->correctAnswer = 0;
-    if (!isPlayAll(currentCategory())) {
+    if (!MainAppManager::playAllNow()) {
         score->NumGamePlayed += 1;
         if (score->NumGamePlayed == kRoundsPerPoint) {
             score->NumGamePlayed = 0;
@@ -472,7 +463,7 @@ void BubbleGame::showScore() {
         keepUnder(panel, menu);
     }
 
-    if (!isPlayAll(currentCategory())) {
+    if (!MainAppManager::playAllNow()) {
         playAgain = makeCopy(rectPrefabs, kPlayAgainPos, "Play Again button");
         if (tw::GameObject* button = playAgain.get()) {
             auto* handler = button->addComponent<NumberScore>();
@@ -507,8 +498,8 @@ tw::Routine BubbleGame::cleanUpAfterDelay(bool removeMenu) {
     const tw::Handle<tw::GameObject> menu = menuGroup;
     co_await tw::WaitSeconds{kCleanUpDelay};
     destroyIfAlive(group);
-    if (removeMenu || isPlayAll(currentCategory())) destroyIfAlive(menu);
-    decideWhichGame();
+    if (removeMenu || MainAppManager::playAllNow()) destroyIfAlive(menu);
+    nextQuestion();
 }
 
 void BubbleGame::playAgainEvent() {
@@ -523,21 +514,7 @@ void BubbleGame::playAgainEvent() {
 void BubbleGame::destroyObjects() {
     tw::log("Destroy fired");
     destroyIfAlive(bobbleGroup);
-    decideWhichGame();
-}
-
-void BubbleGame::finishQuestion() {
-    if (auto* d = gameDecider.get())
-        d->finishQuestion();
-    else
-        warnOnce("no GameDecider on its object; the loop is not told");
-}
-
-void BubbleGame::decideWhichGame() {
-    if (auto* d = gameDecider.get())
-        d->decideWhichGame();
-    else
-        warnOnce("no GameDecider on its object; no next question");
+    nextQuestion();
 }
 
 }  // namespace tapwise

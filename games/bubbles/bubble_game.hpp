@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_frame.hpp"
+#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
 #include "games/bubbles/bubble_variant.hpp"
 
@@ -38,7 +38,7 @@ class NumberScore;
  * Only the scene sets spriteList and the four templates; everything else is
  * written by the game alone and is public for tests and tools to read.
  */
-class BubbleGame : public GameFrame {
+class BubbleGame : public QuestionGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -158,8 +158,6 @@ class BubbleGame : public GameFrame {
                                    const tw::Params& vals, const char* key, std::string_view method);
     tw::GameObject* makeCounter(tw::Vec3 position, const std::string& text);
     void stopSpawners();
-    void finishQuestion();
-    void decideWhichGame();
 
     const BubbleVariant& variant_;
     tw::RoutineHandle booble_, boobleFx_;

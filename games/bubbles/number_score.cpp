@@ -2,14 +2,14 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
-#include "games/bubbles/even_number_game.hpp"
-#include "games/bubbles/greater_number_game.hpp"
-#include "games/bubbles/less_number_game.hpp"
-#include "games/bubbles/negative_number_game.hpp"
-#include "games/bubbles/odd_number_game.hpp"
-#include "games/bubbles/positive_number_game.hpp"
+#include "games/bubbles/bubble_game.hpp"
 
 namespace tapwise {
+
+namespace {
+/** The category of the six bubble games. */
+constexpr int kBubbleCategory = 2;
+}  // namespace
 
 void NumberScore::start() {
     gameManager_ = engine().find("GameManager");
@@ -18,37 +18,18 @@ void NumberScore::start() {
         if (!currentGame.empty()) tw::log("NumberScore: no \"GameManager\" object; Play Again does nothing");
         return;
     }
-    oddNumberGame_ = holder->getComponent<OddNumberGame>();
-    evenNumberGame_ = holder->getComponent<EvenNumberGame>();
-    negativeNumberGame_ = holder->getComponent<NegativeNumberGame>();
-    positiveNumberGame_ = holder->getComponent<PositiveNumberGame>();
-    greaterNumberGame_ = holder->getComponent<GreaterNumberGame>();
-    lessNumberGame_ = holder->getComponent<LessNumberGame>();
+    games_.find(*holder, kBubbleCategory);
 }
 
 bool NumberScore::foundAllGames() const {
-    return oddNumberGame_ && evenNumberGame_ && negativeNumberGame_ && positiveNumberGame_ &&
-           greaterNumberGame_ && lessNumberGame_;
+    return games_.all();
 }
 
 void NumberScore::onPointerDown() {
-    BubbleGame* game = nullptr;
-    if (currentGame == "oddNumberGame")
-        game = oddNumberGame_.get();
-    else if (currentGame == "evenNumberGame")
-        game = evenNumberGame_.get();
-    else if (currentGame == "negativeNumberGame")
-        game = negativeNumberGame_.get();
-    else if (currentGame == "positiveNumberGame")
-        game = positiveNumberGame_.get();
-    else if (currentGame == "greaterNumberGame")
-        game = greaterNumberGame_.get();
-    else if (currentGame == "lessNumberGame")
-        game = lessNumberGame_.get();
-    else
-        return;
-    if (game)
-        game->playAgainEvent();
+    auto route = games_.route(currentGame);
+    if (!route.known) return;
+    if (route.game)
+        route.game->playAgainEvent();
     else
         tw::log("NumberScore: the game of \"" + currentGame +
                 "\" is not on \"GameManager\"; Play Again does nothing");

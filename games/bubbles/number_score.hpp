@@ -2,16 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "app/keyed_games.hpp"
 #include "engine/core/engine.hpp"
 
 namespace tapwise {
 
-class EvenNumberGame;
-class OddNumberGame;
-class PositiveNumberGame;
-class NegativeNumberGame;
-class GreaterNumberGame;
-class LessNumberGame;
+class BubbleGame;
 
 /**
  * The score holder of the six bubble games, in two roles.
@@ -46,9 +42,8 @@ class NumberScore : public tw::Component {
     /** Finds "GameManager" and fetches the six games from it. */
     void start() override;
     /**
-     * A tap on this object's collider: playAgainEvent() of the first game
-     * whose tap key equals currentGame, in the order odd, even, negative,
-     * positive, greater, less. An empty or other key does nothing.
+     * A tap on this object's collider: playAgainEvent() of the bubble game
+     * whose tap key equals currentGame. An empty or other key does nothing.
      */
     void onPointerDown() override;
 
@@ -67,12 +62,7 @@ class NumberScore : public tw::Component {
 
   private:
     tw::Handle<tw::GameObject> gameManager_;
-    tw::Handle<OddNumberGame> oddNumberGame_;
-    tw::Handle<EvenNumberGame> evenNumberGame_;
-    tw::Handle<NegativeNumberGame> negativeNumberGame_;
-    tw::Handle<PositiveNumberGame> positiveNumberGame_;
-    tw::Handle<GreaterNumberGame> greaterNumberGame_;
-    tw::Handle<LessNumberGame> lessNumberGame_;
+    KeyedGames<BubbleGame> games_;
 };
 
 }  // namespace tapwise

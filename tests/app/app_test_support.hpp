@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the app tests: a data folder of tiny clips with known
 // lengths, recording stand-ins for the games (named like the real classes,
-// since the loop and the tap handler find games by class name), and a small
+// since the loop and the tap handler find games by the name they give themselves), and a small
 // ad manager that answers as told.
 #include <unistd.h>
 
@@ -104,6 +104,7 @@ inline std::vector<GameCall>*& journal() {
 /** Records every call of the game contract in the journal. */
 class RecordingGame : public tapwise::QuizGame {
   public:
+    explicit RecordingGame(std::string_view name) : QuizGame(name) {}
     void SetupQuestion() override { note("SetupQuestion", std::nullopt); }
     void spinCorrect() override { note("spinCorrect", std::nullopt); }
     void spinCorrect(int index) override { note("spinCorrect", index); }
@@ -115,13 +116,16 @@ class RecordingGame : public tapwise::QuizGame {
         if (!journal()) return;
         auto* audio = engine().findSystem<tw::AudioSystem>();
         auto* board = engine().find("gameboard");
-        journal()->push_back({typeName(), op, arg, audio ? audio->events().size() : 0, board != nullptr});
+        journal()->push_back({gameName(), op, arg, audio ? audio->events().size() : 0, board != nullptr});
     }
 };
 
 namespace fakes {
-#define TAPWISE_FAKE_GAME(Name) \
-    class Name final : public RecordingGame {};
+#define TAPWISE_FAKE_GAME(Name)               \
+    class Name final : public RecordingGame { \
+      public:                                 \
+        Name() : RecordingGame(#Name) {}      \
+    };
 TAPWISE_FAKE_GAME(SpellingGame)
 TAPWISE_FAKE_GAME(MultiplyGame)
 TAPWISE_FAKE_GAME(SynAntonyms)

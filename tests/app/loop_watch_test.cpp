@@ -26,6 +26,7 @@ Ending ending = Ending::Clean;
 /** A stand-in for the one game of category 8: a group with a child, over after 2 s. */
 class SpellingGame final : public tapwise::QuizGame {
   public:
+    SpellingGame() : QuizGame("SpellingGame") {}
     void SetupQuestion() override {
         auto* group = engine().createObject("groupObject");
         engine().createObject("letter", group);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/audio_questions.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
+#include "app/unreached/audio_questions.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/render/ui.hpp"
 #include "engine/routine/scheduler.hpp"

@@ -10,9 +10,9 @@
 
 #include "app/answer_vars.hpp"
 #include "app/game_decider.hpp"
-#include "app/game_manager.hpp"
 #include "app/main_app_manager.hpp"
-#include "app/new_different_game.hpp"
+#include "app/unreached/game_manager.hpp"
+#include "app/unreached/new_different_game.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"

@@ -9,10 +9,10 @@
 
 #include "app/home_btn_pressed.hpp"
 #include "app/main_app_manager.hpp"
-#include "app/score_manager.hpp"
-#include "app/screen_scaler.hpp"
 #include "app/title_tween.hpp"
 #include "app/touch_controller.hpp"
+#include "app/unreached/score_manager.hpp"
+#include "app/unreached/screen_scaler.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"

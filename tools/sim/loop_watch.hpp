@@ -83,7 +83,7 @@ class LoopWatch {
     void onSetup(QuizGame& game) {
         ++questions_;
         if (running_)
-            broken("two questions running at once (" + game.typeName() + " started over a running one)");
+            broken("two questions running at once (" + game.gameName() + " started over a running one)");
         if (haveBaseline_) reportLeftovers();
         baseline_.clear();
         for (auto* o : engine_.objects())

@@ -18,10 +18,9 @@
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
-#include "games/arithmetic/math_level.hpp"
-#include "games/bubbles/number_score.hpp"
 #include "scenes/register.hpp"
 #include "tools/sim/loop_watch.hpp"
+#include "tools/sim/players.hpp"
 
 namespace tapwise::sim {
 
@@ -41,87 +40,6 @@ bool parseSeconds(std::string_view text, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-/** An answer object the player may tap: active, not going, with its handler and a live collider. */
-bool tappable(const NewTouch& t) {
-    const auto& obj = t.gameObject();
-    if (obj.destroyed() || !obj.activeInHierarchy() || !t.enabled()) return false;
-    for (auto* c : obj.getComponents<tw::Collider2D>())
-        if (c->enabled()) return true;
-    return false;
-}
-
-/**
- * With no answer object left, a level-up menu of the equation games may be
- * waiting for a tap: any player taps one of its buttons (a mathLevel that
- * names its action, on an object with a live collider), chosen at random.
- */
-void tapMenuButton(tw::Engine& e, std::mt19937& rng) {
-    std::vector<tw::GameObject*> buttons;
-    for (auto* m : e.findObjectsOfType<mathLevel>()) {
-        const auto& obj = m->gameObject();
-        if (m->btnTapped.empty() || obj.destroyed()) continue;
-        for (auto* c : obj.getComponents<tw::Collider2D>())
-            if (c->enabled()) {
-                buttons.push_back(&m->gameObject());
-                break;
-            }
-    }
-    if (buttons.empty()) return;
-    std::uniform_int_distribution<size_t> pick(0, buttons.size() - 1);
-    e.system<tw::PointerSystem>().tapObject(buttons[pick(rng)]);
-}
-
-/**
- * A bubble game's score pop-up in category 2 waits for its Play Again button
- * (a NumberScore that names its game, on an object with a live collider):
- * any player presses it once nothing else is left to tap. Returns whether it did.
- */
-bool tapPlayAgain(tw::Engine& e) {
-    for (auto* s : e.findObjectsOfType<NumberScore>()) {
-        const auto& obj = s->gameObject();
-        if (s->currentGame.empty() || obj.destroyed()) continue;
-        for (auto* c : obj.getComponents<tw::Collider2D>())
-            if (c->enabled()) {
-                e.system<tw::PointerSystem>().tapObject(&s->gameObject());
-                return true;
-            }
-    }
-    return false;
-}
-
-/**
- * Whether a tap at the object's centre reaches the object itself and not
- * something lying over it (bubbles and decoys drift across one another; a
- * bubble still growing from nothing has no area to hit yet).
- */
-bool onTop(tw::Engine& e, const tw::GameObject& obj) {
-    auto& pointer = e.system<tw::PointerSystem>();
-    return pointer.pick(tw::PointerSystem::screenCenterOf(obj)) == &obj;
-}
-
-/** Taps one answer object: any live one (random) or one whose answerNumber is the answer slot's (right). */
-void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
-    std::vector<NewTouch*> candidates;
-    int correct = 0;
-    if (player == Player::Right) {
-        auto* holder = e.find("GameManager");
-        auto* slot = holder ? holder->getComponent<AnswerVars>() : nullptr;
-        if (!slot) return;
-        correct = slot->correctAnswer;
-    }
-    for (auto* t : e.findObjectsOfType<NewTouch>()) {
-        if (!tappable(*t)) continue;
-        if (player == Player::Right && (t->answerNumber != correct || !onTop(e, t->gameObject()))) continue;
-        candidates.push_back(t);
-    }
-    if (candidates.empty()) {
-        if (!tapPlayAgain(e)) tapMenuButton(e, rng);
-        return;
-    }
-    std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
-    e.system<tw::PointerSystem>().tapObject(&candidates[pick(rng)]->gameObject());
 }
 
 }  // namespace
@@ -247,12 +165,21 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
             if (auto* holder = MainAppManager::Instance()) holder->setLevel(*options.category);
         }
 
+        // The running question's game, for the players of games answered by dragging.
+        tw::Handle<QuizGame> running;
+        auto setups = GameDecider::OnGameSetup.subscribe([&](GameDecider&, QuizGame& g) { running = &g; });
+        DragPlayer drag;
+
         const double end = e.time() + options.seconds - 1e-9;
         const int tapFrames =
             std::max(1, static_cast<int>(std::lround(options.tapEvery / tw::HeadlessRunner::kFrame)));
         long long frame = 0;
         while (e.time() < end) {
-            if (options.player != Player::None && ++frame % tapFrames == 0) playerTap(e, options.player, rng);
+            if (options.player != Player::None && ++frame % tapFrames == 0) {
+                Turn turn{e, options.player, rng, drag, running.get()};
+                playTurn(turn);
+            }
+            drag.step(e.system<tw::PointerSystem>());
             e.step(tw::HeadlessRunner::kFrame);
             watch.afterFrame();
             result.peakAlive = std::max(result.peakAlive, e.aliveCount());
@@ -263,6 +190,7 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         result.wrong = watch.wrongTaps();
         result.alive = e.aliveCount();
         e.dispatcher().remove(questionOver);
+        GameDecider::OnGameSetup.unsubscribe(setups);
     }
     if (sink) tw::Log::removeSink(sink);
     return result;

@@ -69,7 +69,7 @@ class World : public gametest::GameRun {
         });
         setupToken_ =
             tapwise::GameDecider::OnGameSetup.subscribe([this](tapwise::GameDecider&, tapwise::QuizGame& g) {
-                setups.push_back(g.typeName());
+                setups.push_back(g.gameName());
                 setupTimes.push_back(run->time());
             });
         questionOver_ = e.dispatcher().add("QUESTIONOVER", [this](const tw::Value& v) {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "games/arithmetic/distinct_draw.hpp"
+#include "app/distinct_draw.hpp"
 #include "tests/games/arithmetic/arithmetic_world.hpp"
 
 namespace {

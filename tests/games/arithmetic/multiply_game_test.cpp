@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "app/unreached/multiply_touch.hpp"
 #include "engine/tween/tween.hpp"
-#include "games/arithmetic/multiply_touch.hpp"
 #include "tests/games/arithmetic/arithmetic_world.hpp"
 
 namespace {

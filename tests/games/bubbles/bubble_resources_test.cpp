@@ -43,7 +43,7 @@ TEST(BubbleResources, TheGameSceneCarriesTheBubbleGamesAndStartsARoundInCategory
     tapwise::MainAppManager::Instance()->setLevel(2);
     std::vector<std::string> setups;
     auto token = tapwise::GameDecider::OnGameSetup.subscribe(
-        [&](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.typeName()); });
+        [&](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.gameName()); });
     run.load("GameScene");
     run.frames(1);
     auto* manager = run.find("GameManager");

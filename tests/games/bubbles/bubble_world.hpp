@@ -104,7 +104,7 @@ class World : public gametest::GameRun {
         decideToken_ = tapwise::GameDecider::OnDecide.subscribe(
             [this](tapwise::GameDecider&) { decideTimes.push_back(run->time()); });
         setupToken_ = tapwise::GameDecider::OnGameSetup.subscribe(
-            [this](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.typeName()); });
+            [this](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.gameName()); });
         finishToken_ = tapwise::GameDecider::subscribeQuestionFinished([this] { ++finishes; });
         questionOver_ = e.dispatcher().add("QUESTIONOVER", [this](const tw::Value& v) {
             questionOvers.push_back(v.floatOr(-1.f));

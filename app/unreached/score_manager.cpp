@@ -1,21 +1,16 @@
-#include "app/score_manager.hpp"
+#include "app/unreached/score_manager.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/text.hpp"
 
 namespace tapwise {
 
-tw::Handle<ScoreManager> ScoreManager::instance_;
-
 ScoreManager* ScoreManager::Instance() {
-    return instance_.get();
+    return kept();
 }
 
 void ScoreManager::awake() {
-    if (!instance_)
-        instance_ = this;
-    else if (instance_.get() != this)
-        engine().destroy(&gameObject());
+    keepFirst(this, false);
     questionNumber = 0;
     tmp = gameObject().getComponent<tw::TextMesh>();
     defineMethod("increaseQuestionNumber", [this](const tw::Params&) { increaseQuestionNumber(); });

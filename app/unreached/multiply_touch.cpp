@@ -1,17 +1,18 @@
-#include "games/arithmetic/multiply_touch.hpp"
+#include "app/unreached/multiply_touch.hpp"
 
 #include "app/answer_vars.hpp"
 #include "app/audio_fx.hpp"
+#include "app/game_catalogue.hpp"
 #include "app/question_answer_audio.hpp"
+#include "app/quiz_game.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/collider.hpp"
-#include "games/arithmetic/multiply_game.hpp"
 
 namespace tapwise {
 
 void MultiplyTouch::start() {
     gameManager = engine().find("GameManager");
-    if (auto* gm = gameManager.get()) multiplyGame = gm->getComponent<MultiplyGame>();
+    if (auto* gm = gameManager.get()) multiplyGame = findGameByTapKey(*gm, "multiply");
 }
 
 void MultiplyTouch::onPointerDown() {

@@ -1,9 +1,11 @@
-#include "app/game_frame.hpp"
+#include "app/question_game.hpp"
 
 #include "app/answer_vars.hpp"
+#include "app/game_decider.hpp"
 #include "app/particle_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/collider.hpp"
+#include "engine/messages/dispatcher.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
 #include "engine/tween/tween.hpp"
@@ -20,12 +22,12 @@ void switchOff(tw::GameObject* o) {
 
 }  // namespace
 
-void GameFrame::warnOnce(std::string_view detail) {
-    std::string line = logName_ + ": " + std::string(detail);
+void QuestionGame::warnOnce(std::string_view detail) {
+    std::string line = gameName() + ": " + std::string(detail);
     if (warned_.insert(line).second) tw::log(line);
 }
 
-void GameFrame::findMascot() {
+void QuestionGame::findMascot() {
     character = engine().find("CharacterAvatarUI");
     if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();
     if (auto* a = anim.get())
@@ -34,17 +36,17 @@ void GameFrame::findMascot() {
         warnOnce("no animator on \"CharacterAvatarUI\"; the mascot stays as it is");
 }
 
-tw::Routine GameFrame::animIdle() {
+tw::Routine QuestionGame::animIdle() {
     co_await tw::WaitSeconds{1.0};
     if (auto* a = anim.get()) a->play("Idle");
 }
 
-void GameFrame::mascotPlays(std::string_view state) {
+void QuestionGame::mascotPlays(std::string_view state) {
     if (auto* a = anim.get()) a->play(state);
     startRoutine(animIdle());
 }
 
-bool GameFrame::setAnswerSlot(int correctAnswer) {
+bool QuestionGame::setAnswerSlot(int correctAnswer) {
     tw::GameObject* holder = gameManager.get();
     answerVars2 = holder ? holder->getComponent<AnswerVars>() : nullptr;
     if (auto* slot = answerVars2.get()) {
@@ -55,7 +57,7 @@ bool GameFrame::setAnswerSlot(int correctAnswer) {
     return false;
 }
 
-tw::GameObject* GameFrame::makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what) {
+tw::GameObject* QuestionGame::makeCopy(const tw::Template& t, tw::Vec3 position, std::string_view what) {
     if (!t) {
         warnOnce("no " + std::string(what) + " template is set");
         return nullptr;
@@ -63,7 +65,7 @@ tw::GameObject* GameFrame::makeCopy(const tw::Template& t, tw::Vec3 position, st
     return engine().instantiate(t, position);
 }
 
-void GameFrame::spinRightButton(std::initializer_list<tw::GameObject*> buttons, int right) {
+void QuestionGame::spinRightButton(std::initializer_list<tw::GameObject*> buttons, int right) {
     if (buttons.size() == 0) return;
     for (tw::GameObject* b : buttons) switchOff(b);
     const auto n = static_cast<int>(buttons.size());
@@ -73,6 +75,47 @@ void GameFrame::spinRightButton(std::initializer_list<tw::GameObject*> buttons, 
         button,
         tw::TweenArgs().withZ(2).withEase(tw::Ease::EaseInOutBack).withLoop(tw::Loop::PingPong).withDelay(0));
     startRoutine(ParticleManager::playParticle("blast", button->transform().position()));
+}
+
+void QuestionGame::nextQuestion() {
+    if (auto* d = gameDecider.get())
+        d->decideWhichGame();
+    else
+        warnOnce("no GameDecider on its object; no next question");
+}
+
+void QuestionGame::finishQuestion() {
+    if (auto* d = gameDecider.get())
+        d->finishQuestion();
+    else
+        warnOnce("no GameDecider on its object; the question's end is not announced");
+}
+
+void QuestionGame::runEndSteps(const EndOrder& order, const std::function<void()>& clear, float points) {
+    for (EndStep step : order) {
+        switch (step) {
+            case EndStep::QuestionOver:
+                tw::send("QUESTIONOVER", tw::Value(points));
+                break;
+            case EndStep::DestroyGroup:
+                if (clear) clear();
+                break;
+            case EndStep::DecideWhichGame:
+                nextQuestion();
+                break;
+        }
+    }
+}
+
+tw::Routine QuestionGame::endAfter(double seconds, EndOrder order, std::function<void()> clear) {
+    co_await tw::WaitSeconds{seconds};
+    runEndSteps(order, clear);
+}
+
+void QuestionGame::destroyAndContinue(const std::function<void()>& clear) {
+    tw::log("Destroy fired");
+    if (clear) clear();
+    nextQuestion();
 }
 
 namespace frame {

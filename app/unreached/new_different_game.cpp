@@ -1,4 +1,4 @@
-#include "app/new_different_game.hpp"
+#include "app/unreached/new_different_game.hpp"
 
 #include "app/game_decider.hpp"
 

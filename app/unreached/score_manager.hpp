@@ -1,4 +1,5 @@
 #pragma once
+#include "app/keep_first_instance.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/text_mesh.hpp"
 
@@ -8,7 +9,7 @@ namespace tapwise {
  * A question counter in world text ("3/5"); after the fifth question it
  * opens "ProgressScene". One per open scene (a second copy destroys its own object).
  */
-class ScoreManager : public tw::Component {
+class ScoreManager : public tw::Component, public KeepFirstInstance<ScoreManager> {
   public:
     int questionNumber = 0;
     /** The world text of its own object. */
@@ -24,7 +25,6 @@ class ScoreManager : public tw::Component {
     void resetQuestionNumber() { questionNumber = 0; }
 
   private:
-    static tw::Handle<ScoreManager> instance_;
 };
 
 }  // namespace tapwise

@@ -1,4 +1,4 @@
-#include "app/game_manager.hpp"
+#include "app/unreached/game_manager.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -10,25 +10,18 @@
 
 namespace tapwise {
 
-tw::Handle<GameManager> GameManager::instance_;
-
 GameManager* GameManager::Instance() {
-    if (!instance_) {
+    if (!kept()) {
         auto* e = tw::Engine::current();
         if (!e) return nullptr;
         auto* obj = e->createObject("GameManagerObject");
         obj->addComponent<GameManager>();  // its awake registers it
     }
-    return instance_.get();
+    return kept();
 }
 
 void GameManager::awake() {
-    if (!instance_) {
-        instance_ = this;
-        engine().dontDestroyOnLoad(&gameObject());
-    } else if (instance_.get() != this) {
-        engine().destroy(&gameObject());
-    }
+    keepFirst(this);
 }
 
 void GameManager::start() {

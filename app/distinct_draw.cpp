@@ -1,4 +1,4 @@
-#include "games/arithmetic/distinct_draw.hpp"
+#include "app/distinct_draw.hpp"
 
 #include <algorithm>
 #include <string>

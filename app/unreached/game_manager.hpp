@@ -1,4 +1,5 @@
 #pragma once
+#include "app/keep_first_instance.hpp"
 #include "engine/core/engine.hpp"
 
 namespace tapwise {
@@ -8,7 +9,7 @@ namespace tapwise {
  * scene carries (the scene object named "GameManager" carries GameDecider, not
  * this class). Kept so a scene can still bind it.
  */
-class GameManager : public tw::Component {
+class GameManager : public tw::Component, public KeepFirstInstance<GameManager> {
   public:
     int GameScore = 0;
     tw::Handle<tw::GameObject> gText;
@@ -23,7 +24,6 @@ class GameManager : public tw::Component {
     void start() override;
 
   private:
-    static tw::Handle<GameManager> instance_;
 };
 
 }  // namespace tapwise

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/keep_first_instance.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 
@@ -10,7 +11,7 @@ namespace tapwise {
  * the camera's orthographic size so that 100 screen pixels make one world
  * unit. One per open scene (a second copy destroys its own object).
  */
-class ScreenScaler : public tw::Component {
+class ScreenScaler : public tw::Component, public KeepFirstInstance<ScreenScaler> {
   public:
     int screenWidth = 0, screenHeight = 0;
     int originalWidth = 1024, originalHeight = 768;
@@ -33,7 +34,6 @@ class ScreenScaler : public tw::Component {
     [[nodiscard]] float provideHeightRatio() const { return heightRatio; }
 
   private:
-    static tw::Handle<ScreenScaler> instance_;
 };
 
 }  // namespace tapwise

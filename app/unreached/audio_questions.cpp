@@ -1,5 +1,6 @@
-#include "app/audio_questions.hpp"
+#include "app/unreached/audio_questions.hpp"
 
+#include "app/clip_chain.hpp"
 #include "engine/core/log.hpp"
 
 namespace tapwise {
@@ -66,14 +67,7 @@ void AudioQuestions::queQuestion(const std::string& questionType, const std::str
 }
 
 tw::Routine AudioQuestions::playQuestion() {
-    tw::ClipPtr started = part(1);
-    putAndPlay(started);
-    for (int next = 2; next <= 3; ++next) {
-        if (!part(next) || !started) co_return;
-        co_await tw::WaitSeconds{started->length()};
-        started = part(next);
-        putAndPlay(started);
-    }
+    return playClipChain([](int i) { return part(i); }, 3, putAndPlay);
 }
 
 }  // namespace tapwise

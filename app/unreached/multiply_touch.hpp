@@ -6,7 +6,7 @@
 namespace tapwise {
 
 class AnswerVars;
-class MultiplyGame;
+class QuizGame;
 
 /**
  * An alternative tap handler for a multiplication button, which no scene of
@@ -27,7 +27,8 @@ class MultiplyTouch : public tw::Component {
     std::string currentGame;
     tw::Handle<tw::GameObject> gameManager;
     tw::Handle<AnswerVars> answerVars2;
-    tw::Handle<MultiplyGame> multiplyGame;
+    /** The game of the key "multiply" on "GameManager" (MultiplyGame). */
+    tw::Handle<QuizGame> multiplyGame;
 
     /** Finds "GameManager" and its MultiplyGame. */
     void start() override;

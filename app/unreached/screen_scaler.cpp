@@ -1,22 +1,16 @@
-#include "app/screen_scaler.hpp"
+#include "app/unreached/screen_scaler.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/render/screen.hpp"
 
 namespace tapwise {
 
-tw::Handle<ScreenScaler> ScreenScaler::instance_;
-
 ScreenScaler* ScreenScaler::Instance() {
-    return instance_.get();
+    return kept();
 }
 
 void ScreenScaler::awake() {
-    if (instance_ && instance_.get() != this) {
-        engine().destroy(&gameObject());
-        return;
-    }
-    instance_ = this;
+    keepFirst(this, false);
 }
 
 void ScreenScaler::start() {

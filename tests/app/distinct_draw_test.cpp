@@ -5,9 +5,9 @@
 
 #include <set>
 
+#include "app/distinct_draw.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
-#include "games/arithmetic/distinct_draw.hpp"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -17,17 +19,35 @@ namespace tapwise {
 class AnswerVars;
 class GameDecider;
 
+/** One step of the end of a question, in the order a game runs them. */
+enum class EndStep {
+    /** "QUESTIONOVER" with 1.0 (the ad manager's activity point). */
+    QuestionOver,
+    /** The question's objects go (what that means is the game's own clear function). */
+    DestroyGroup,
+    /** decideWhichGame() of the loop: the next question. */
+    DecideWhichGame,
+};
+using EndOrder = std::array<EndStep, 3>;
+/** The usual end: the point, the objects go, the next question. */
+inline constexpr EndOrder kEndOverDestroyDecide{EndStep::QuestionOver, EndStep::DestroyGroup,
+                                                EndStep::DecideWhichGame};
+/** The place-value end: the objects go, the next question, then the point (it counts one check later). */
+inline constexpr EndOrder kEndDestroyDecideOver{EndStep::DestroyGroup, EndStep::DecideWhichGame,
+                                                EndStep::QuestionOver};
+
 /**
  * What every question game on "GameManager" keeps around its questions: the
- * loop beside it, the answer slot, the mascot, and warnings that a missing
- * piece of the scene would otherwise repeat at every question.
+ * loop beside it, the answer slot, the mascot, the end of a question, and
+ * warnings that a missing piece of the scene would otherwise repeat at every
+ * question.
  *
  * A game derives from this instead of QuizGame and decides itself when it
  * looks things up (at start or at each set-up); the helpers only spare it
- * the lookups and their log lines. Every log line of the frame starts with
- * the name the game passes in, e.g. "MultiplyGame: ...".
+ * the lookups and their log lines. Every log line of these helpers starts
+ * with the game's name, e.g. "MultiplyGame: ...".
  */
-class GameFrame : public QuizGame {
+class QuestionGame : public QuizGame {
   public:
     /** The question loop on this object; set by the game (at start or at each set-up). */
     tw::Handle<GameDecider> gameDecider;
@@ -42,11 +62,25 @@ class GameFrame : public QuizGame {
     /** Waits 1 s, then the mascot plays "Idle" (nothing without an animator). */
     tw::Routine animIdle();
 
-    /** The name the game's log lines start with. */
-    [[nodiscard]] const std::string& logName() const { return logName_; }
+    /** The name the game's log lines start with (its class name). */
+    [[nodiscard]] const std::string& logName() const { return gameName(); }
 
   protected:
-    explicit GameFrame(std::string_view logName) : logName_(logName) {}
+    explicit QuestionGame(std::string_view gameName) : QuizGame(gameName) {}
+
+    /** The next question: decideWhichGame() of the loop; without a loop, says so once. */
+    void nextQuestion();
+    /** finishQuestion() of the loop (its question-finished event); without a loop, says so once. */
+    void finishQuestion();
+    /**
+     * Runs the end steps in `order` now: "QUESTIONOVER" with `points`,
+     * `clear` (the game removes its question's objects), nextQuestion().
+     */
+    void runEndSteps(const EndOrder& order, const std::function<void()>& clear, float points = 1.f);
+    /** Waits `seconds`, then runEndSteps(order, clear). The game starts it on itself. */
+    tw::Routine endAfter(double seconds, EndOrder order, std::function<void()> clear);
+    /** The unused public end of the games: logs "Destroy fired", clears, and the next question at once. */
+    void destroyAndContinue(const std::function<void()>& clear);
 
     /** Finds the mascot, which then shows "Idle"; without an animator it stays as it is (said once). */
     void findMascot();
@@ -71,7 +105,6 @@ class GameFrame : public QuizGame {
     void warnOnce(std::string_view detail);
 
   private:
-    std::string logName_;
     std::set<std::string> warned_;
 };
 

@@ -15,7 +15,7 @@ class GameDecider;
  */
 class NewDifferentGame : public QuizGame {
   public:
-    NewDifferentGame() = default;
+    NewDifferentGame() : QuizGame("NewDifferentGame") {}
 
     std::vector<tw::SpritePtr> spriteList;
     int randomAnswer = 0;
