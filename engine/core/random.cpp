@@ -11,13 +11,30 @@ State& state() {
 }
 }  // namespace
 
+namespace {
+/**
+ * One splitmix64 step: a full-avalanche mix, so seeds that differ by a
+ * constant step (the loop reseeds from an evenly stepping clock) give
+ * unrelated states instead of correlated first draws.
+ */
+uint64_t splitmix64(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
 void Random::seed(uint32_t s) {
-    // Spread the seed over the four words with the usual LCG step.
     auto& st = state();
-    st.x = s;
-    st.y = st.x * 1812433253u + 1u;
-    st.z = st.y * 1812433253u + 1u;
-    st.w = st.z * 1812433253u + 1u;
+    uint64_t x = s;
+    const uint64_t a = splitmix64(x), b = splitmix64(x);
+    st.x = static_cast<uint32_t>(a);
+    st.y = static_cast<uint32_t>(a >> 32);
+    st.z = static_cast<uint32_t>(b);
+    st.w = static_cast<uint32_t>(b >> 32);
+    // xorshift128 must not start from all zeros.
+    if ((st.x | st.y | st.z | st.w) == 0) st.w = 88675123u;
 }
 
 uint32_t Random::next() {

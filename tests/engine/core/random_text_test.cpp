@@ -1,7 +1,9 @@
 // The shared generator, the clock and numbers as text.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <string>
 
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/clock.hpp"
@@ -49,6 +51,30 @@ TEST(Random, SameSeedSameSequence) {
     Random::seed(123);
     for (int i = 0; i < 10; ++i) b.push_back(Random::range(0, 1000));
     EXPECT_EQ(a, b);
+}
+
+TEST(Random, FirstDrawAfterReseedingFromAnEvenlySteppingClockIsUniform) {
+    // The loop reseeds from the clock before every question and then draws a
+    // category from 1 to 12; a simulated clock steps evenly, so seeds arrive in
+    // arithmetic progression. The first draws must not follow the step.
+    const uint32_t steps[] = {1, 7'777, 333'333};
+    const uint32_t starts[] = {0, 123'456'789u, 4'000'000'000u};
+    constexpr int kRuns = 6000;
+    for (uint32_t step : steps)
+        for (uint32_t start : starts) {
+            SCOPED_TRACE("seed step " + std::to_string(step) + " from " + std::to_string(start));
+            std::array<int, 13> seen{};
+            uint32_t s = start;
+            for (int i = 0; i < kRuns; ++i, s += step) {
+                Random::seed(s);
+                ++seen[static_cast<size_t>(Random::range(1, 13))];
+            }
+            const double expected = kRuns / 12.0;
+            double chi2 = 0;
+            for (int c = 1; c <= 12; ++c) chi2 += (seen[c] - expected) * (seen[c] - expected) / expected;
+            // 11 degrees of freedom: above 31.3 happens by chance once in a thousand runs.
+            EXPECT_LT(chi2, 31.3);
+        }
 }
 
 TEST(Clock, HeadlessTicksMoveWithSimulatedTimeAndSeedIsLow32Bits) {
