@@ -58,6 +58,7 @@ std::optional<Pcm> readWav(const std::filesystem::path& file, std::string& error
             size = std::min(size, bytes.size() - body);
             Pcm pcm;
             pcm.sampleRate = rate;
+            pcm.channels = channels;
             const std::size_t frame = std::size_t(channels) * 2;
             pcm.samples.reserve(size / frame);
             for (std::size_t i = body; i + frame <= body + size; i += frame)
@@ -99,8 +100,7 @@ bool writeWav(const std::filesystem::path& file, const Pcm& pcm, std::string& er
 
 void trimAndNormalise(Pcm& pcm, double leadPadSeconds, double tailPadSeconds, double peak, double maxGain) {
     auto& s = pcm.samples;
-    // About -40 dBFS: below the quietest consonant espeak-ng produces, above its noise floor.
-    constexpr int kAudible = 330;
+    // Below the quietest consonant of synthetic speech, above its noise floor.
     const auto loud = [](std::int16_t v) { return std::abs(int(v)) > kAudible; };
     const auto first = std::find_if(s.begin(), s.end(), loud);
     if (first == s.end()) return;

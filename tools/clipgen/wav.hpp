@@ -10,8 +10,13 @@ namespace clipgen {
 /** Mono 16-bit PCM audio in memory. */
 struct Pcm {
     int sampleRate = 0;
+    /** Channels of the file it was read from (`samples` holds the first one only). */
+    int channels = 1;
     std::vector<std::int16_t> samples;
 };
+
+/** Sample magnitude above which audio counts as audible: about -40 dBFS. */
+inline constexpr int kAudible = 330;
 
 /**
  * Reads a 16-bit PCM WAV file. Multi-channel input keeps only its first
