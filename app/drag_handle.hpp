@@ -41,6 +41,8 @@ class DragHandle : public tw::Component {
     void onPointerDown() override;
     void onPointerDrag() override;
     void onPointerUp() override;
+    /** A handle that cannot be grabbed lets a press reach what lies under it. */
+    [[nodiscard]] bool reactsToPointer() const override { return draggable; }
 
     /** Whether the object is held right now. */
     [[nodiscard]] bool held() const { return held_; }

@@ -85,6 +85,7 @@ class NewTouch : public tw::Component {
     void start() override;
     /** The tap. */
     void onPointerDown() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
 
     /** Whether a tap key names a bubble game (circle collider). */
     [[nodiscard]] static bool isBubbleKey(std::string_view key);

@@ -20,6 +20,7 @@ class TapBinding : public tw::Component {
 
     /** Calls the operation; logs when no component on the object offers it. */
     void onPointerDown() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
     /** The same as a tap (tests and tools). */
     void click();
 };

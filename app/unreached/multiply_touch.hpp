@@ -33,6 +33,7 @@ class MultiplyTouch : public tw::Component {
     /** Finds "GameManager" and its MultiplyGame. */
     void start() override;
     void onPointerDown() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
 
   private:
     void spinCorrect();

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
@@ -183,6 +184,14 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
 
 int Transform::childCount() const {
     return static_cast<int>(owner_.children_.size());
+}
+
+void Transform::setAsLastSibling() {
+    GameObject* p = owner_.parent_;
+    if (!p) return;
+    auto& v = p->children_;
+    auto it = std::find(v.begin(), v.end(), &owner_);
+    if (it != v.end()) std::rotate(it, it + 1, v.end());
 }
 
 Transform* Transform::getChild(int i) const {

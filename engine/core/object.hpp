@@ -63,6 +63,12 @@ class Transform {
     void setParent(Transform* newParent, bool worldPositionStays = true);
     [[nodiscard]] int childCount() const;
     [[nodiscard]] Transform* getChild(int i) const;
+    /**
+     * Moves the object to the end of its parent's children: interface
+     * canvases paint children in order, so it is drawn over its siblings.
+     * Nothing changes for an object at the scene root.
+     */
+    void setAsLastSibling();
     /** Direct child by name, or a path of names "a/b" below this one. */
     [[nodiscard]] Transform* find(std::string_view path) const;
 
@@ -211,6 +217,14 @@ class Component : public Object {
     virtual void onPointerDown() {}
     virtual void onPointerDrag() {}
     virtual void onPointerUp() {}
+    /**
+     * Whether this component acts on the pointer callbacks above. A press
+     * over several colliders at the same depth goes to an object with such a
+     * component before one with only a bare collider, so a collider that
+     * merely marks a place never hides a handler lying under it. Components
+     * that override the pointer callbacks override this too.
+     */
+    [[nodiscard]] virtual bool reactsToPointer() const { return false; }
 
     /**
      * Starts a routine hosted by this component: it runs now up to its first

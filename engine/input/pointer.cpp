@@ -11,6 +11,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/ui.hpp"
 
 namespace tw {
 namespace {
@@ -26,6 +27,12 @@ Vec3 screenToWorld(const Engine& e, Vec2 screen) {
 Vec2 worldToScreenIn(const Engine& e, Vec3 world) {
     if (const Camera* cam = Camera::main(e)) return cam->worldToScreenPoint(world).xy();
     return Camera::worldToScreen(world, {}, kDefaultCameraSize).xy();
+}
+
+/** Objects drawn by a world canvas are painted, and so picked, at the canvas's sorting order. */
+int canvasOrder(const GameObject& o) {
+    const Canvas* canvas = Canvas::of(o);
+    return canvas && canvas->mode == Canvas::Mode::World ? canvas->sortingOrder : 0;
 }
 
 bool reachable(const GameObject* o) {
@@ -98,10 +105,11 @@ GameObject* PointerSystem::pick(Vec2 screen) const {
     Vec2 world = screenToWorld(engine_, screen).xy();
     GameObject* best = nullptr;
     float bestZ = 0;
+    bool bestReacts = false;
     int bestOrder = 0;
     for (GameObject* o : engine_.objects()) {
         if (!reachable(o)) continue;
-        bool hit = false;
+        bool hit = false, reacts = false;
         const SpriteRenderer* renderer = nullptr;
         for (const auto& c : o->components()) {
             if (c->removed()) continue;
@@ -110,17 +118,23 @@ GameObject* PointerSystem::pick(Vec2 screen) const {
                     col && col->hittable() && col->contains(world))
                     hit = true;
             if (!renderer) renderer = dynamic_cast<const SpriteRenderer*>(c.get());
+            reacts = reacts || (c->enabled() && c->reactsToPointer());
         }
         if (!hit) continue;
         float z = o->transform().position().z;
         if (!std::isfinite(z)) z = std::numeric_limits<float>::max();  // keeps the order well defined
-        int order = renderer ? renderer->sortingOrder : 0;
-        bool better =
-            !best || z < bestZ ||
-            (z == bestZ && (order > bestOrder || (order == bestOrder && o->serial() > best->serial())));
+        const int order = renderer ? renderer->sortingOrder : canvasOrder(*o);
+        bool better = !best || z < bestZ;
+        if (best && z == bestZ) {
+            if (reacts != bestReacts)
+                better = reacts;
+            else
+                better = order > bestOrder || (order == bestOrder && o->serial() > best->serial());
+        }
         if (better) {
             best = o;
             bestZ = z;
+            bestReacts = reacts;
             bestOrder = order;
         }
     }

@@ -11,7 +11,9 @@ namespace tw {
  * The one pointer (the mouse, or the first finger), fed by the back end or
  * a test script, and its dispatch in the frame's input phase: a press goes
  * to exactly one object (an interface picker's object, else the hit nearest
- * the camera, then the higher sorting order, then the newest object), drag
+ * the camera, then one that reacts to the pointer (Component::reactsToPointer)
+ * over a bare collider, then the higher sorting order (a sprite's, or the
+ * world canvas's that draws the object), then the newest object), drag
  * is delivered every frame while held, release goes to the pressed object
  * wherever the pointer is. At most one press per frame; nothing reaches an
  * object marked for destroy.

@@ -182,6 +182,7 @@ class UIButton : public Component {
     void click();
     void onPointerDown() override;
     void onPointerUp() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
 
   private:
     bool pressed_ = false;
@@ -217,6 +218,7 @@ class UIInputField : public Component {
     /** Ends the edit (the Enter key): drops the focus and calls onEndEdit. */
     void endEdit();
     void onPointerDown() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
     void onDisable() override;
 
   private:

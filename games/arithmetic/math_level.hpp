@@ -47,6 +47,7 @@ class mathLevel : public tw::Component {
     /** A press on a menu button: the game by currentGame, then the action by btnTapped; anything else does
      * nothing. */
     void onPointerDown() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
     /** Back to level 1 (nothing in the app calls it). */
     void resetNum();
 

@@ -46,6 +46,7 @@ class NumberScore : public tw::Component {
      * whose tap key equals currentGame. An empty or other key does nothing.
      */
     void onPointerDown() override;
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
 
     /** Sets the round counter and the popped count to 0; the lives stay. Nothing calls it; a scene may bind
      * it. */

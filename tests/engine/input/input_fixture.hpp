@@ -35,6 +35,7 @@ class PointerLog : public tw::Component {
     }
     void onPointerDrag() override { note("drag"); }
     void onPointerUp() override { note("up"); }
+    [[nodiscard]] bool reactsToPointer() const override { return true; }
 };
 
 class InputTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The pointer: which object a press reaches, and the down / drag / up sequence across frames.
 #include <stdexcept>
 
+#include "engine/render/ui.hpp"
 #include "tests/engine/input/input_fixture.hpp"
 #include "tests/support/probe.hpp"
 
@@ -51,6 +52,41 @@ TEST_F(PointerTest, OverlapsGoToTheNearestThenTheHigherOrderThenTheNewest) {
             << "z " << c.first.z << "/" << c.second.z << " order " << c.first.order << "/" << c.second.order;
         for (auto* o : made) e.destroy(o);
         run.frames(1);
+    }
+}
+
+TEST_F(PointerTest, AtOneDepthAHandlerBeatsABareColliderAndCanvasesPickAtTheirOrder) {
+    // A bare collider (a mark's slot) made after a handler (a mark being dragged) does not hide it.
+    auto* handler = box("Handler", {0, 0, 0}, {2, 2});
+    auto* bare = e.createObject("Bare");
+    bare->addComponent<BoxCollider2D>()->size = {2, 2};
+    EXPECT_EQ(pointer.pick(px(0.5f, 0.5f)), handler);
+    // Nearer the camera still comes first, handler or not.
+    bare->transform().setLocalPosition({0, 0, -1});
+    EXPECT_EQ(pointer.pick(px(0.5f, 0.5f)), bare);
+    bare->transform().setLocalPosition({0, 0, 0});
+    // A disabled handler, or a drag handle switched off, reacts to nothing.
+    handler->getComponent<PointerLog>()->setEnabled(false);
+    EXPECT_EQ(pointer.pick(px(0.5f, 0.5f)), bare);
+    handler->getComponent<PointerLog>()->setEnabled(true);
+
+    // Objects drawn by a world canvas pick at the canvas's sorting order, as they are painted.
+    auto* canvasObj = e.createObject("Canvas");
+    auto* canvas = canvasObj->addComponent<Canvas>();
+    canvas->mode = Canvas::Mode::World;
+    canvasObj->transform().setLocalScale({Canvas::kWorldScale, Canvas::kWorldScale, 1});
+    auto* mark = e.createObject("Mark", canvasObj);
+    mark->addComponent<BoxCollider2D>()->size = {100, 100};
+    listen(mark);
+    auto* button = box("Button", {0, 0, 0}, {2, 2});  // newer than the mark, no renderer: order 0
+    button->addComponent<SpriteRenderer>()->sortingOrder = 7;
+    struct Case {
+        int canvasOrder;
+        const char* winner;
+    };
+    for (const Case c : {Case{8, "Mark"}, Case{6, "Button"}, Case{7, "Button"}}) {
+        canvas->sortingOrder = c.canvasOrder;
+        EXPECT_EQ(pointer.pick(px(0.2f, 0.2f))->name, c.winner) << c.canvasOrder;
     }
 }
 

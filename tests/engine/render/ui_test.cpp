@@ -295,6 +295,29 @@ TEST_F(UITest, FadeGroupsMultiplyTheAlphaOfEverythingBelow) {
     EXPECT_NEAR(items(DrawItem::Kind::Rect)[0].color.a, 0.8f, kEps);
 }
 
+TEST_F(UITest, AChildMovedLastIsPaintedOverItsSiblings) {
+    auto* group = rect("Group", canvasObj, {400, 400});
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 3; ++i) {
+        auto* k = rect("Kid" + std::to_string(i), &group->gameObject(), {10, 10});
+        k->gameObject().addComponent<UIImage>()->color = {0, 0, 0, 0.25f * static_cast<float>(i + 1)};
+        kids.push_back(&k->gameObject());
+    }
+    kids[0]->transform().setAsLastSibling();
+    EXPECT_EQ(&group->transform().getChild(2)->gameObject(), kids[0]);
+    EXPECT_EQ(&group->transform().getChild(0)->gameObject(), kids[1]);
+    auto imgs = items(DrawItem::Kind::Rect);
+    ASSERT_EQ(imgs.size(), 3u);
+    EXPECT_FLOAT_EQ(imgs[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(imgs[1].color.a, 0.75f);
+    EXPECT_FLOAT_EQ(imgs[2].color.a, 0.25f);  // drawn last, on top
+    // The last one stays last; an object at the scene root has no siblings to pass.
+    kids[0]->transform().setAsLastSibling();
+    EXPECT_EQ(&group->transform().getChild(2)->gameObject(), kids[0]);
+    canvasObj->transform().setAsLastSibling();
+    EXPECT_EQ(canvasObj->parent(), nullptr);
+}
+
 TEST_F(UITest, ScreenCanvasesPaintInSortingOrderAboveTheWorld) {
     auto* back = rect("Back", canvasObj, {10, 10});
     back->gameObject().addComponent<UIImage>()->color = Color::red();
