@@ -32,6 +32,9 @@ using EndOrder = std::array<EndStep, 3>;
 /** The usual end: the point, the objects go, the next question. */
 inline constexpr EndOrder kEndOverDestroyDecide{EndStep::QuestionOver, EndStep::DestroyGroup,
                                                 EndStep::DecideWhichGame};
+/** The sentence games' end: the words go first, then the point, then the next question. */
+inline constexpr EndOrder kEndDestroyOverDecide{EndStep::DestroyGroup, EndStep::QuestionOver,
+                                                EndStep::DecideWhichGame};
 /** The place-value end: the objects go, the next question, then the point (it counts one check later). */
 inline constexpr EndOrder kEndDestroyDecideOver{EndStep::DestroyGroup, EndStep::DecideWhichGame,
                                                 EndStep::QuestionOver};

@@ -12,6 +12,7 @@
 #include "engine/render/ui.hpp"
 #include "scenes/arithmetic_templates.hpp"
 #include "scenes/bubble_templates.hpp"
+#include "scenes/grammar_templates.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
 
@@ -31,6 +32,7 @@ void buildGameScene(tw::Engine& e) {
     manager->addComponent<GameDecider>();
     addArithmeticGames(*manager);
     addBubbleGames(*manager);
+    addGrammarGames(*manager);
 
     // The question line across the top of the screen.
     auto* canvas = e.createObject("Canvas");

@@ -1,0 +1,7 @@
+#include "games/grammar/adjective_game.hpp"
+
+namespace tapwise {
+
+AdjectiveGame::AdjectiveGame() : WordClassGame(kAdjectiveGameVariant) {}
+
+}  // namespace tapwise
