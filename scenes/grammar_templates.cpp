@@ -7,6 +7,7 @@
 #include "engine/render/ui.hpp"
 #include "games/grammar/adjective_game.hpp"
 #include "games/grammar/noun_game.hpp"
+#include "games/grammar/punctuation_game.hpp"
 #include "games/grammar/verb_game.hpp"
 #include "scenes/scene_kit.hpp"
 
@@ -14,13 +15,16 @@ namespace tapwise {
 
 namespace {
 
-// Drawn (and picked) over the board, the mascot and the home button.
+// Drawn (and picked) over the board, the mascot and the home button, so a mark
+// dropped anywhere in the window can be seen and grabbed again.
 constexpr int kCanvasOrder = 8;
 // The sentence games lay out in canvas pixels; 100 of them are one world unit.
 constexpr float kWordScale = 1.f;
+constexpr float kPunctuationScale = 0.85f;
 // Group centres from the middle of the screen, in canvas pixels (y up): the
-// two lines sit at +26 and +100 above it.
+// two lines sit at +26 and +100 above it, the punctuation marks' row at -200.
 constexpr tw::Vec3 kWordGroupAt{0, -30, 0};
+constexpr tw::Vec3 kPunctuationGroupAt{0, 70, 0};
 constexpr tw::Vec2 kGroupSize{600, 200};
 
 void buildWord(tw::GameObject& root) {
@@ -62,6 +66,8 @@ void addGrammarGames(tw::GameObject& gameManager) {
     canvas->mode = tw::Canvas::Mode::World;
     canvas->sortingOrder = kCanvasOrder;
     tw::GameObject* words = addGroup(e, "WordGroup", canvasObj, kWordGroupAt, kWordScale);
+    tw::GameObject* marks =
+        addGroup(e, "PunctuationGroup", canvasObj, kPunctuationGroupAt, kPunctuationScale);
 
     for (WordClassGame* g : std::initializer_list<WordClassGame*>{
              gameManager.addComponent<NounGame>(), gameManager.addComponent<VerbGame>(),
@@ -69,6 +75,9 @@ void addGrammarGames(tw::GameObject& gameManager) {
         g->wordTemplate = word;
         g->groupGame = words;
     }
+    auto* punctuation = gameManager.addComponent<PunctuationGame>();
+    punctuation->wordTemplate = word;
+    punctuation->groupGame = marks;
 }
 
 }  // namespace tapwise

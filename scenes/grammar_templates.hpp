@@ -7,7 +7,7 @@ namespace tapwise {
 
 // Resource path of the grammar games' template.
 /**
- * A word of a sentence: an interface text whose rectangle
+ * A word of a sentence (and a mark copy): an interface text whose rectangle
  * takes the size of its text, pivoted at its left end at mid height, laid
  * out from its group's centre.
  */
@@ -18,9 +18,10 @@ void registerGrammarTemplates(tw::Engine& engine);
 
 /**
  * Configures the grammar games on the game scene's "GameManager": makes the
- * world-space canvas "GrammarCanvas" with the faded-out group "WordGroup"
- * (shared by the three word-class games), adds NounGame, VerbGame and
- * AdjectiveGame, and sets their template and group. Registers the template first, so a scene needs this
+ * world-space canvas "GrammarCanvas" with the faded-out groups "WordGroup"
+ * (shared by the three word-class games) and "PunctuationGroup", adds
+ * NounGame, VerbGame, AdjectiveGame and PunctuationGame, and sets their
+ * template and group. Registers the template first, so a scene needs this
  * one call.
  */
 void addGrammarGames(tw::GameObject& gameManager);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "games/grammar/punctuation_table.hpp"
 #include "games/grammar/sentence_layout.hpp"
 #include "tests/games/grammar/grammar_world.hpp"
 
@@ -17,6 +18,11 @@ namespace {
 using tapwise::SentenceLayout;
 using Start = SentenceLayout::BottomStart;
 constexpr float kEps = 1e-3f;
+
+bool isMarkWord(const std::string& t) {
+    const auto& marks = tapwise::kPunctuationMarks;
+    return std::find(marks.begin(), marks.end(), t) != marks.end();
+}
 
 TEST(SentenceLayout, SplitsGapsMarksAndTheStartOfTheBottomLine) {
     struct Count {
@@ -112,6 +118,7 @@ TEST(GrammarLayout, EverySentenceFitsTheScreenAndEachColliderLiesOnItsDrawnWord)
         expectRowLiesOnScreen<tapwise::VerbGame>(w, 10, r);
         expectRowLiesOnScreen<tapwise::AdjectiveGame>(w, 10, r);
     }
+    for (int r = 0; r < 14; ++r) expectRowLiesOnScreen<tapwise::PunctuationGame>(w, 14, r);
 }
 
 TEST(GrammarLayout, ATapOnAWordAsDrawnReachesThatWord) {
@@ -145,6 +152,24 @@ TEST(GrammarLayout, NounMarksAreGluedWordsAndTheBottomLineStartsByWidth) {
     EXPECT_NEAR(x(6), -groupW / 2 + bottomStart, kEps);
     for (int i = 0; i < 12; ++i)
         EXPECT_FLOAT_EQ(g.word(i)->transform().localPosition().y, i < 6 ? 100.f : 26.f) << i;
+}
+
+TEST(GrammarLayout, APunctuationMarkNeverOpensTheBottomLine) {
+    World w;
+    // Top-line word counts of the fourteen rows: rows 1, 7 and 12 take the mark the split left below.
+    const int tops[] = {6, 7, 6, 5, 6, 6, 5, 6, 4, 7, 5, 5, 8, 5};
+    for (int r = 0; r < 14; ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        auto& g = w.setUpRow<tapwise::PunctuationGame>(14, r);
+        EXPECT_EQ(g.topLineWordCount, tops[r]);
+        EXPECT_EQ(g.bottomLineWordCount, g.tempLength - tops[r]);
+        const float groupW = g.groupGame->template getComponent<tw::RectTransform>()->width();
+        EXPECT_NEAR(g.word(tops[r])->transform().localPosition().x, -groupW / 2 + 10, kEps)
+            << "the bottom line starts at the margin, wider or not";
+        EXPECT_FALSE(isMarkWord(grammartest::textOf(g.word(tops[r]))));
+        g.destroyObjects();
+        w.run->frames(1);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "games/grammar/punctuation_table.hpp"
 #include "games/grammar/word_class_tables.hpp"
 
 namespace {
@@ -141,6 +142,54 @@ TEST(GrammarTables, EveryWordClassRowHoldsItsAnswersWhereTheyBelongAndNothingEls
     EXPECT_EQ(tapwise::nounAnswers()[17], title);
     EXPECT_NE(title.find(' '), std::string::npos);
     EXPECT_EQ(tapwise::nounSentences()[7].back(), ".");
+}
+
+TEST(GrammarTables, EveryPunctuationRowHasItsMarksInPlaceAndKeepsToTheLimits) {
+    const SentenceTable& rows = tapwise::punctuationSentences();
+    // Per row: the index and mark of every mark word.
+    const std::vector<std::map<int, std::string>> marks{
+        {{4, ","}, {11, "."}},
+        {{6, ":"}, {10, "."}},
+        {{5, ","}, {11, "."}},
+        {{8, "?"}},
+        {{5, ","}, {7, ","}, {10, "."}},
+        {{2, ","}, {4, ","}, {10, "."}},
+        {{4, ","}, {9, "."}},
+        {{3, ","}, {5, ","}, {8, "."}},
+        {{3, ";"}, {7, "."}},
+        {{5, ";"}, {12, "."}},
+        {{1, ","}, {9, "."}},
+        {{4, ","}, {8, "."}},
+        {{7, ","}, {9, ","}, {12, "?"}},
+        {{4, ","}, {8, "."}},
+    };
+    const std::vector<size_t> counts{12, 11, 12, 9, 11, 11, 10, 9, 8, 13, 10, 9, 13, 9};
+    ASSERT_EQ(rows.size(), 14u);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const auto& row = rows[r];
+        EXPECT_EQ(row.size(), counts[r]);
+        EXPECT_LE(row.size(), 20u);
+        int found = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(row[i].find(' '), std::string::npos) << "a word never carries a blank";
+            EXPECT_NE(row[i], "'") << "no row uses the apostrophe";
+            const auto want = marks[r].find(static_cast<int>(i));
+            if (want != marks[r].end()) {
+                EXPECT_EQ(row[i], want->second) << "word " << i;
+                ++found;
+            } else {
+                EXPECT_FALSE(isMark(row[i])) << "word " << i << " \"" << row[i] << "\"";
+            }
+        }
+        EXPECT_EQ(found, static_cast<int>(marks[r].size()));
+        EXPECT_GE(found, 1);
+        EXPECT_LE(found, 6);
+        EXPECT_TRUE(row.back() == "." || row.back() == "?");
+    }
+    // The comma after the subordinate clause, not inside it.
+    EXPECT_EQ(rows[13],
+              (tapwise::SentenceRow{"After", "mom", "got", "home", ",", "she", "made", "dinner", "."}));
 }
 
 }  // namespace

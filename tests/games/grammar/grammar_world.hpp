@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drag_script.hpp"
 #include "app/new_touch.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/random.hpp"
@@ -18,6 +19,7 @@
 #include "engine/render/ui.hpp"
 #include "games/grammar/adjective_game.hpp"
 #include "games/grammar/noun_game.hpp"
+#include "games/grammar/punctuation_game.hpp"
 #include "games/grammar/sentence_group.hpp"
 #include "games/grammar/verb_game.hpp"
 #include "scenes/grammar_templates.hpp"
