@@ -12,6 +12,8 @@
 
 namespace tapwise {
 
+tw::Event<QuestionGame&, bool> QuestionGame::OnAnswerJudged;
+
 namespace {
 
 /** Switches an answer button's box collider off, so it takes no more taps. */

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/quiz_game.hpp"
+#include "engine/messages/event.hpp"
 #include "engine/render/animator.hpp"
 
 namespace tw {
@@ -64,6 +65,14 @@ class QuestionGame : public QuizGame {
 
     /** Waits 1 s, then the mascot plays "Idle" (nothing without an animator). */
     tw::Routine animIdle();
+
+    /**
+     * Raised when a game judges an answer that no tap handler reports (a hand
+     * or a mark let go), with whether it was right; for tools and tests only
+     * (the simulator counts these answers with it, as it counts taps with
+     * NewTouch::OnAnswerTapped).
+     */
+    static tw::Event<QuestionGame&, bool> OnAnswerJudged;
 
     /** The name the game's log lines start with (its class name). */
     [[nodiscard]] const std::string& logName() const { return gameName(); }

@@ -11,6 +11,7 @@
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
+#include "app/question_game.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/text.hpp"
 #include "engine/render/particles.hpp"
@@ -39,11 +40,14 @@ class LoopWatch {
         setupToken_ = GameDecider::OnGameSetup.subscribe([this](GameDecider&, QuizGame& g) { onSetup(g); });
         tapToken_ = NewTouch::OnAnswerTapped.subscribe(
             [this](NewTouch&, bool right) { ++(right ? right_ : wrong_); });
+        judgedToken_ = QuestionGame::OnAnswerJudged.subscribe(
+            [this](QuestionGame&, bool right) { ++(right ? right_ : wrong_); });
     }
     ~LoopWatch() {
         GameDecider::OnDecide.unsubscribe(decideToken_);
         GameDecider::OnGameSetup.unsubscribe(setupToken_);
         NewTouch::OnAnswerTapped.unsubscribe(tapToken_);
+        QuestionGame::OnAnswerJudged.unsubscribe(judgedToken_);
     }
     LoopWatch(const LoopWatch&) = delete;
     LoopWatch& operator=(const LoopWatch&) = delete;
@@ -124,7 +128,7 @@ class LoopWatch {
 
     tw::Engine& engine_;
     Report report_;
-    tw::EventToken decideToken_, setupToken_, tapToken_;
+    tw::EventToken decideToken_, setupToken_, tapToken_, judgedToken_;
     std::string scene_;
     bool running_ = false;
     std::optional<double> lastEnd_;
