@@ -13,6 +13,7 @@
 #include "scenes/arithmetic_templates.hpp"
 #include "scenes/bubble_templates.hpp"
 #include "scenes/grammar_templates.hpp"
+#include "scenes/clock_money_templates.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
 
@@ -33,6 +34,7 @@ void buildGameScene(tw::Engine& e) {
     addArithmeticGames(*manager);
     addBubbleGames(*manager);
     addGrammarGames(*manager);
+    addClockMoneyGames(*manager);
 
     // The question line across the top of the screen.
     auto* canvas = e.createObject("Canvas");

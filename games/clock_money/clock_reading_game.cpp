@@ -1,0 +1,125 @@
+#include "games/clock_money/clock_reading_game.hpp"
+
+#include <numeric>
+#include <string>
+
+#include "app/distinct_draw.hpp"
+#include "app/game_decider.hpp"
+#include "app/new_touch.hpp"
+#include "app/question_answer_audio.hpp"
+#include "app/question_manager.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/text.hpp"
+#include "engine/render/text_mesh.hpp"
+
+namespace tapwise {
+
+namespace {
+
+constexpr tw::Vec2 kClockCentre{5.01f, 4.5f};
+constexpr float kButtonY = 1.8f;
+constexpr std::array<float, 4> kButtonX{0.85f, 3.65f, 6.35f, 9.2f};
+// At the end the whole question shrinks a little and moves right: (x, y) ends at (0.5 + 0.9 x, 0.9 y).
+constexpr tw::Vec3 kGroupScale{0.9f, 0.9f, 1.f};
+constexpr tw::Vec3 kGroupPosition{0.5f, 0.f, 0.f};
+constexpr double kEndDelay = 3.0;
+
+std::vector<int> hours() {
+    std::vector<int> v(12);
+    std::iota(v.begin(), v.end(), 1);
+    return v;
+}
+
+}  // namespace
+
+ClockReadingGame::ClockReadingGame(const ClockReadingVariant& variant)
+    : QuestionGame(variant.className), timesArray(clockface::hoursTable()), variant_(variant) {}
+
+void ClockReadingGame::start() {
+    gameDecider = gameObject().getComponent<GameDecider>();
+    findMascot();
+}
+
+void ClockReadingGame::SetupQuestion() {
+    const ClockReadingVariant& v = variant_;
+    gameManager = engine().find("GameManager");
+    ranAnswer.assign(4, 0);
+    allObject = engine().createObject("Game Objects");
+    tw::GameObject* group = allObject.get();
+
+    const int row = tw::Random::range(0, 12);
+    const int hour = static_cast<int>(timesArray[static_cast<size_t>(row)][0]);
+
+    QuestionManager::setQuestionText("What time is it?");
+    QuestionAnswerAudio::queQuestion("whatTimeGame");
+    startRoutine(QuestionAnswerAudio::playQuestion());
+
+    const auto drawn = drawDistinct(
+        4, [] { return tw::Random::range(1, 13); }, {hour}, hours(), v.className);
+    for (size_t i = 0; i < 4; ++i) ranAnswer[i] = drawn[i];
+    ranPlace = tw::Random::range(0, 4);
+    ranAnswer[static_cast<size_t>(ranPlace)] = hour;
+    setAnswerSlot(ranPlace);
+
+    const auto angles = clockface::anglesOf(timesArray[static_cast<size_t>(row)], v.shows);
+    const clockface::Look look{&spriteList, [this](const std::string& line) { warnOnce(line); }};
+    const auto clock = clockface::buildClock(engine(), look, "clock Board", kClockCentre, angles.hour,
+                                             angles.minute, group, clockface::HandsOn::Group);
+    clockBoard = clock.clockBoard;
+    hourHand = clock.hourHand;
+    hourHandchild = clock.hourHandchild;
+    minuteHand = clock.minuteHand;
+    minuteHandchild = clock.minuteHandchild;
+
+    tw::Handle<tw::GameObject>* buttons[4] = {&btn1, &btn2, &btn3, &btn4};
+    for (size_t i = 0; i < 4; ++i) {
+        tw::GameObject* b = makeCopy(btnPrefabs, {kButtonX[i], kButtonY, 0.f}, "button");
+        *buttons[i] = b;
+        if (!b) continue;
+        auto* touch = b->addComponent<NewTouch>();
+        touch->currentGame = std::string(v.tapKey);
+        touch->answerNumber = static_cast<int>(i);
+        if (auto* label = frame::textOf(b)) {
+            label->text = std::string(v.labelPrefix) + tw::toText(ranAnswer[i]) + std::string(v.labelSuffix);
+            if (v.labelFontSize) label->fontSize = *v.labelFontSize;
+            if (!v.scaleLabelsAtEnd) label->transform().setLocalScale(v.labelScale);
+        } else {
+            warnOnce("the button template has no text; its labels stay empty");
+        }
+        frame::keepUnder(b, group);
+    }
+    if (v.scaleLabelsAtEnd)
+        for (auto* h : buttons)
+            if (auto* label = frame::textOf(h->get())) label->transform().setLocalScale(v.labelScale);
+
+    if (group) {
+        group->transform().setLocalScale(kGroupScale);
+        group->transform().setLocalPosition(kGroupPosition);
+    }
+}
+
+void ClockReadingGame::spinCorrect() {
+    spinRightButton({btn1.get(), btn2.get(), btn3.get(), btn4.get()}, ranPlace);
+    QuestionAnswerAudio::playPositiveAudio();
+    mascotPlays("Yes");
+    startRoutine(delayedDestroyObjects());
+    finishQuestion();
+}
+
+void ClockReadingGame::wrongAnswer() {
+    mascotPlays("No");
+}
+
+tw::Routine ClockReadingGame::delayedDestroyObjects() {
+    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { clear(); });
+}
+
+void ClockReadingGame::destroyObjects() {
+    destroyAndContinue([this] { clear(); });
+}
+
+void ClockReadingGame::clear() {
+    if (auto* g = allObject.get()) tw::destroy(g);
+}
+
+}  // namespace tapwise

@@ -1,0 +1,7 @@
+#include "games/clock_money/what_time_basic.hpp"
+
+namespace tapwise {
+
+WhatTimeBasic::WhatTimeBasic() : ClockReadingGame(kWhatTimeBasicVariant) {}
+
+}  // namespace tapwise
