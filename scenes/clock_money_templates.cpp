@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "games/clock_money/set_hour_hand.hpp"
+#include "games/clock_money/set_minute.hpp"
 #include "games/clock_money/what_time_basic.hpp"
 #include "games/clock_money/what_time_half_basic.hpp"
 #include "games/clock_money/what_time_half_hour.hpp"
@@ -54,6 +56,8 @@ void addClockMoneyGames(tw::GameObject& gameManager) {
     const tw::Template timeButton = engine.findTemplate(kClockLabelButtonTemplate);
     const auto clock = sprites(kClockSprites);
 
+    gameManager.addComponent<SetMinute>()->spriteList = clock;
+    gameManager.addComponent<SetHourHand>()->spriteList = clock;
     gameManager.addComponent<WhatTimeReads>()->spriteList = clock;
     gameManager.addComponent<WhatTimeHalfHour>()->spriteList = clock;
     const auto reading = [&](ClockReadingGame* g) {

@@ -16,6 +16,8 @@
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/particles.hpp"
+#include "games/clock_money/set_hour_hand.hpp"
+#include "games/clock_money/set_minute.hpp"
 #include "games/clock_money/what_time_basic.hpp"
 #include "games/clock_money/what_time_half_basic.hpp"
 #include "games/clock_money/what_time_half_hour.hpp"
