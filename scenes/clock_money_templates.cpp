@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "games/clock_money/coin_couting_game.hpp"
+#include "games/clock_money/coin_recognition_game.hpp"
+#include "games/clock_money/note_couting_game.hpp"
+#include "games/clock_money/note_recognition_game.hpp"
 #include "games/clock_money/set_hour_hand.hpp"
 #include "games/clock_money/set_minute.hpp"
 #include "games/clock_money/what_time_basic.hpp"
@@ -54,7 +58,10 @@ void addClockMoneyGames(tw::GameObject& gameManager) {
     tw::Engine& engine = gameManager.engine();
     registerClockMoneyTemplates(engine);
     const tw::Template timeButton = engine.findTemplate(kClockLabelButtonTemplate);
+    const tw::Template moneyButton = engine.findTemplate(kMoneyButtonTemplate);
     const auto clock = sprites(kClockSprites);
+    const auto coins = sprites(kCoinSprites);
+    const auto notes = sprites(kNoteSprites);
 
     gameManager.addComponent<SetMinute>()->spriteList = clock;
     gameManager.addComponent<SetHourHand>()->spriteList = clock;
@@ -67,6 +74,18 @@ void addClockMoneyGames(tw::GameObject& gameManager) {
     reading(gameManager.addComponent<WhatTimeHalfBasic>());
     reading(gameManager.addComponent<WhatTimeBasic>());
 
+    const auto naming = [&](MoneyNamingGame* g, const std::vector<tw::SpritePtr>& pictures) {
+        g->spriteList = pictures;
+        g->btnPrefabs = moneyButton;
+    };
+    naming(gameManager.addComponent<CoinRecognitionGame>(), coins);
+    naming(gameManager.addComponent<NoteRecognitionGame>(), notes);
+    const auto counting = [&](MoneyCountingGame* g, const std::vector<tw::SpritePtr>& pictures) {
+        g->spriteList = pictures;
+        g->btnPrefabs = moneyButton;
+    };
+    counting(gameManager.addComponent<CoinCoutingGame>(), coins);
+    counting(gameManager.addComponent<NoteCoutingGame>(), notes);
 }
 
 }  // namespace tapwise

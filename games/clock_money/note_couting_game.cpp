@@ -1,0 +1,7 @@
+#include "games/clock_money/note_couting_game.hpp"
+
+namespace tapwise {
+
+NoteCoutingGame::NoteCoutingGame() : MoneyCountingGame(kNoteCoutingGameVariant) {}
+
+}  // namespace tapwise

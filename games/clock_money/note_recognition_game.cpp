@@ -1,0 +1,7 @@
+#include "games/clock_money/note_recognition_game.hpp"
+
+namespace tapwise {
+
+NoteRecognitionGame::NoteRecognitionGame() : MoneyNamingGame(kNoteRecognitionGameVariant) {}
+
+}  // namespace tapwise
