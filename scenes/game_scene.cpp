@@ -12,8 +12,8 @@
 #include "engine/render/ui.hpp"
 #include "scenes/arithmetic_templates.hpp"
 #include "scenes/bubble_templates.hpp"
-#include "scenes/grammar_templates.hpp"
 #include "scenes/clock_money_templates.hpp"
+#include "scenes/grammar_templates.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
 
