@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,15 @@
 
 namespace tw {
 
+struct Image;
+
 /**
  * One thing to paint. World items are in world units (the back end maps
  * them through the main camera); screen items (the interface canvas) are
  * in pixels, origin top-left.
  *
- * Sprite: a picture by resource path filling `size`, tinted by `color`.
+ * Sprite: a picture by resource path (or the decoded picture `pixels`)
+ * filling `size`, tinted by `color`.
  * Rect: a filled rectangle (a sprite with no file). Text: `text` at
  * `pixelSize` (the object's scale already applied) aligned inside the box
  * `size`. Particle: `image` tinted by `color`, or a plain filled square
@@ -25,10 +29,11 @@ struct DrawItem {
     enum class Kind { Sprite, Text, Rect, Particle };
     Kind kind = Kind::Sprite;
     bool screenSpace = false;
-    std::string image;  // sprite resource path; empty for a plain rectangle or text
-    std::string text;   // Text only
-    std::string font;   // Text only; empty: default font
-    int pixelSize = 0;  // Text only: font height in pixels at 100 px per unit
+    std::string image;                    // sprite resource path; empty for a plain rectangle or text
+    std::shared_ptr<const Image> pixels;  // Sprite only: a picture in memory, painted instead of a path
+    std::string text;                     // Text only
+    std::string font;                     // Text only; empty: default font
+    int pixelSize = 0;                    // Text only: font height in pixels at 100 px per unit
     TextAlign align = TextAlign::Center;
     Vec3 position;          // centre
     Vec2 size;              // full width and height (world units or pixels)

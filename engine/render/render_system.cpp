@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/core/log.hpp"
+#include "engine/net/image.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/sprite.hpp"
@@ -73,6 +74,7 @@ uint64_t hashOf(const DrawList& list) {
         h.number(static_cast<int64_t>(it.kind));
         h.number(static_cast<int64_t>(it.screenSpace) | static_cast<int64_t>(it.mirrored) << 1);
         h.text(it.image);
+        h.number(static_cast<int64_t>(it.pixels ? it.pixels->id : 0));
         h.text(it.text);
         h.text(it.font);
         h.number(static_cast<int64_t>(it.pixelSize));
@@ -95,8 +97,9 @@ void addSprite(DrawList& list, const SpriteRenderer& r, const GameObject& o) {
     const Placement p = placement(t);
     const Vec2 local = r.localSize();
     DrawItem it;
-    it.kind = r.sprite->path.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
+    it.kind = r.sprite->path.empty() && !r.sprite->image ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
     it.image = r.sprite->path;
+    it.pixels = r.sprite->image;
     it.position = t.position();
     it.size = {local.x * std::fabs(p.scaleX), local.y * p.scaleY};
     it.mirrored = p.scaleX < 0;

@@ -15,6 +15,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/net/image.hpp"
 
 namespace tw {
 namespace {
@@ -178,6 +179,17 @@ SpritePtr Sprite::solid(int pixelWidth, int pixelHeight) {
     auto s = std::make_shared<Sprite>();
     s->pixelWidth = std::clamp(pixelWidth, 0, kMaxPixels);
     s->pixelHeight = std::clamp(pixelHeight, 0, kMaxPixels);
+    return s;
+}
+
+SpritePtr Sprite::fromImage(std::shared_ptr<const Image> image) {
+    if (!image || image->width < 1 || image->height < 1 ||
+        image->rgba.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
+        return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->pixelWidth = image->width;
+    s->pixelHeight = image->height;
+    s->image = std::move(image);
     return s;
 }
 

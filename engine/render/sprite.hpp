@@ -6,18 +6,28 @@
 
 namespace tw {
 
+struct Image;
+
 /**
- * A picture loaded by resource path ("sprites/ui/play"). Only its size is
- * read here (from the SVG's width/height or the PNG header); the back end
- * loads the pixels. 100 pixels make one world unit, pivot at the centre.
+ * A picture loaded by resource path ("sprites/ui/play"), or made from a
+ * decoded picture in memory (a download). For a path only its size is read
+ * here (from the SVG's width/height or the PNG header); the back end loads
+ * the pixels. 100 pixels make one world unit, pivot at the centre.
  */
 struct Sprite {
     std::string path;
     int pixelWidth = 0, pixelHeight = 0;
     float pixelsPerUnit = 100.f;
+    /** The pixels of a sprite made from a picture in memory; empty for one loaded by path. */
+    std::shared_ptr<const Image> image;
 
     /** Loaded by resource path; nullptr (and one log line) when missing. Cached by path. */
     [[nodiscard]] static std::shared_ptr<const Sprite> load(std::string_view path);
+    /**
+     * The whole of a decoded picture, from (0, 0) to its width and height,
+     * pivot at the centre; nullptr for no picture or an empty one.
+     */
+    [[nodiscard]] static std::shared_ptr<const Sprite> fromImage(std::shared_ptr<const Image> image);
     /** A sprite with no file, drawn as a filled rectangle (tests, plain panels). */
     [[nodiscard]] static std::shared_ptr<const Sprite> solid(int pixelWidth, int pixelHeight);
     /** Size in world units before the object's scale. */

@@ -353,9 +353,12 @@ void UISystem::produce(DrawList& list) {
                     if (!rectOf(o, *canvas, r)) continue;
                     if (img->preserveAspect && img->sprite) r = aspectFitted(r, *img->sprite);
                     DrawItem it;
-                    const bool picture = img->sprite && !img->sprite->path.empty();
+                    const bool picture = img->sprite && (!img->sprite->path.empty() || img->sprite->image);
                     it.kind = picture ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
-                    if (picture) it.image = img->sprite->path;
+                    if (picture) {
+                        it.image = img->sprite->path;
+                        it.pixels = img->sprite->image;
+                    }
                     t.place(it, m, r);
                     it.color = img->color;
                     it.color.a *= alpha;

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/net/image.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_measure.hpp"
 
@@ -140,7 +141,14 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
             h = -h;
         }
         if (w < 0.01f || h < 0.01f) return;
-        if (!item.image.empty()) {
+        if (item.pixels) {
+            Texture* t = pictureTexture(*item.pixels);
+            if (!t || !t->texture) {
+                ++missing_;
+                return;
+            }
+            tex = t->texture;
+        } else if (!item.image.empty()) {
             Texture* t = spriteTexture(item.image, w, h);
             if (!t || !t->texture) {
                 ++missing_;
@@ -198,6 +206,29 @@ SdlPainter::Texture* SdlPainter::spriteTexture(const std::string& path, float wa
             SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, rasterW, rasterH) : IMG_Load_RW(rw, 0);
             SDL_RWclose(rw);
             if (!s) log("Picture " + path + " could not be loaded: " + IMG_GetError());
+            if (s) {
+                t.width = s->w;
+                t.height = s->h;
+            }
+            t.texture = toTexture(renderer_, s);
+        }
+        it = textures_.emplace(std::move(key), t).first;
+    }
+    it->second.lastUse = paints_;
+    return &it->second;
+}
+
+SdlPainter::Texture* SdlPainter::pictureTexture(const Image& image) {
+    std::string key = "P|" + std::to_string(image.id);
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        Texture t;
+        if (image.width > 0 && image.height > 0 &&
+            image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+            // The surface only borrows the pixels for the upload.
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                   image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
             if (s) {
                 t.width = s->w;
                 t.height = s->h;

@@ -52,6 +52,8 @@ class SdlPainter {
     void paintItem(const DrawItem& item, const DrawList& list, float ppu);
     Texture* spriteTexture(const std::string& path, float wantW, float wantH);
     Texture* textTexture(const std::string& text, const std::string& font, int pixelSize);
+    /** A picture in memory (a download), made once per picture id. */
+    Texture* pictureTexture(const Image& image);
     void evictUnused();
 
     SDL_Renderer* renderer_;

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/backend/headless/runner.hpp"
+#include "engine/net/image.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/render/ui.hpp"
 
 using namespace tw;
 
@@ -90,6 +92,25 @@ TEST_F(DrawListTest, CollectsOnlyWhatIsShown) {
     const auto& items = render.drawList().items;
     EXPECT_EQ(items[0].kind, DrawItem::Kind::Rect);
     EXPECT_EQ(items[1].color.a, 0.f);
+}
+
+TEST_F(DrawListTest, PicturesInMemoryAreListedAsSpritesInTheWorldAndTheInterface) {
+    auto img = std::make_shared<Image>(Image::blank(40, 20));
+    sprite("world", 0, 0)->sprite = Sprite::fromImage(img);
+    GameObject* canvas = e.createObject("canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* pic = e.createObject("pic", canvas);
+    pic->addComponent<RectTransform>();
+    pic->addComponent<UIImage>()->sprite = Sprite::fromImage(img);
+    const auto& items = render.rebuild().items;
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& it : items) {
+        EXPECT_EQ(it.kind, DrawItem::Kind::Sprite);
+        EXPECT_EQ(it.pixels, img);
+        EXPECT_TRUE(it.image.empty());
+    }
+    EXPECT_FALSE(items[0].screenSpace);
+    EXPECT_TRUE(items[1].screenSpace);
 }
 
 TEST_F(DrawListTest, ItemsCarryTheWorldPlacement) {
@@ -170,6 +191,10 @@ TEST_F(DrawListTest, VersionMovesOnlyWhenTheContentChanges) {
          }},
         {"sorting order", [&] { r->sortingOrder = 2; }},
         {"sprite", [&] { r->sprite = Sprite::solid(100, 101); }},
+        {"picture in memory",
+         [&] { r->sprite = Sprite::fromImage(std::make_shared<Image>(Image::blank(100, 101))); }},
+        {"another picture of the same size",
+         [&] { r->sprite = Sprite::fromImage(std::make_shared<Image>(Image::blank(100, 101))); }},
         {"new object", [&] { sprite("t", 0, 0); }},
         {"hidden", [&] { r->setEnabled(false); }},
         {"shown again", [&] { r->setEnabled(true); }},

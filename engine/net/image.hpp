@@ -1,0 +1,63 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+/**
+ * A decoded picture: 8-bit RGBA pixels, rows top to bottom, no padding and
+ * no mip levels. Shared read-only once made (sprites and the window's
+ * texture cache hold it); `id` tells pictures apart for caching.
+ */
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+    uint64_t id = 0;
+
+    /** A blank picture (all zero) with a fresh id; an empty one for sizes below 1. */
+    [[nodiscard]] static Image blank(int width, int height);
+    /** The four bytes of one pixel (no bounds check). */
+    [[nodiscard]] const uint8_t* pixel(int x, int y) const {
+        return rgba.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    }
+    [[nodiscard]] uint8_t* pixel(int x, int y) {
+        return rgba.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    }
+    /** A new id for a picture made or changed by hand. */
+    [[nodiscard]] static uint64_t nextId();
+};
+using ImagePtr = std::shared_ptr<const Image>;
+
+/** Largest picture decoded: bigger ones are refused before any pixel memory is taken. */
+struct ImageLimits {
+    int maxWidth = 4096;
+    int maxHeight = 4096;
+};
+
+/** What decoding gave: a picture, or why there is none. */
+struct DecodedImage {
+    ImagePtr image;
+    std::string error;
+    [[nodiscard]] explicit operator bool() const { return image != nullptr; }
+};
+
+/**
+ * Decodes PNG or JPEG bytes (told apart by their signature) into RGBA8.
+ * Anything else, a size of 0 or over the limits (read from the header, so a
+ * huge picture costs nothing), or bytes that do not decode give an error and
+ * no picture, never a half-made one.
+ */
+[[nodiscard]] DecodedImage decodeImage(std::string_view bytes, ImageLimits limits = {});
+
+/** The PNG file of a picture; nullopt for an empty or inconsistent one. */
+[[nodiscard]] std::optional<std::string> encodePng(const Image& image);
+
+}  // namespace tw
