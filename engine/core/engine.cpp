@@ -70,6 +70,10 @@ void Engine::step(double dt) {
     time_ += dt;
     ++frame_;
     routines_->setNow(time_);
+    // A snapshot: what is handed over may make new subsystems, which re-sorts the list.
+    frameBegin_.clear();
+    for (auto& s : systems_) frameBegin_.push_back(s.get());
+    for (Subsystem* s : frameBegin_) s->onFrameBegin();
     runStarts();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onInput();
     runStarts();  // components added by pointer handlers start before the updates

@@ -24,6 +24,12 @@ class RoutineScheduler;
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
+    /**
+     * First thing in a frame, once the clock has moved and before the due
+     * starts: work finished outside the frame (downloads, ad network reports)
+     * is handed to the main thread here, so whatever it wakes runs in this frame.
+     */
+    virtual void onFrameBegin() {}
     /** Pointer press, drag and release, right after the due starts. */
     virtual void onInput() {}
     /** After the routine resumes: tween steps and completions. */
@@ -50,8 +56,9 @@ struct Template {
  * at a time (the app's, or a test's); the free functions below and the app's
  * static services reach it through Engine::current().
  *
- * Frame order: due starts, input, updates, routine resumes, late update
- * (tweens), draw, then end of frame: destroys, then a pending scene load.
+ * Frame order: hand-over of finished outside work (Subsystem::onFrameBegin),
+ * due starts, input, updates, routine resumes, late update (tweens), draw,
+ * then end of frame: destroys, then a pending scene load.
  */
 class Engine {
   public:
@@ -207,6 +214,7 @@ class Engine {
     std::unique_ptr<RoutineScheduler> routines_;
     std::vector<std::unique_ptr<Subsystem>> systems_;
     std::unordered_map<std::type_index, Subsystem*> systemIndex_;
+    std::vector<Subsystem*> frameBegin_;  // reused by step()
 
     double time_ = 0;
     double dt_ = 0;
