@@ -80,9 +80,10 @@ bool AdNetwork::takeShowFailure() {
 
 bool AdNetwork::openShow(Show show) {
     if (showing() || placeholders().panelOpen()) return false;
+    const auto& s = scripts_[static_cast<int>(show.format)];
     AdPlaceholders::Panel panel;
     panel.detail = std::move(show.detail);
-    panel.closeButton = show.closeButton;
+    panel.closeButton = show.closeButton || !s.autoClose;  // never an ad with no way out
     panel.onClose = [this] { endShow(CloseReason::Button); };
     panel.onTap = std::move(show.onTap);
     const int id = placeholders().openPanel(std::move(panel));
@@ -91,7 +92,6 @@ bool AdNetwork::openShow(Show show) {
     shown_.target = std::move(show.target);
     shown_.format = show.format;
     shown_.onClose = std::move(show.onClose);
-    const auto& s = scripts_[static_cast<int>(show.format)];
     shown_.closeAt = s.autoClose ? engine_.time() + std::max(*s.autoClose, 0.0) : -1;
     return true;
 }

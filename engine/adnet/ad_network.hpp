@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/adnet/ad_placeholders.hpp"
@@ -35,7 +36,7 @@ struct AdScript {
     /**
      * A full-screen ad of this format closes by itself after this many
      * engine seconds on screen; none: only its close button (or a script)
-     * closes it. Videos run this long and then end.
+     * closes it, and then it always has one. Videos run this long and then end.
      */
     std::optional<double> autoClose;
 };
@@ -164,7 +165,7 @@ class AdNetwork : public Subsystem {
 class Registration {
   public:
     Registration() = default;
-    Registration(std::function<void()> release) : release_(std::move(release)) {}
+    explicit Registration(std::function<void()> release) : release_(std::move(release)) {}
     ~Registration() { reset(); }
     Registration(Registration&& o) noexcept : release_(std::exchange(o.release_, {})) {}
     Registration& operator=(Registration&& o) noexcept {

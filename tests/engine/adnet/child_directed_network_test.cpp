@@ -120,6 +120,14 @@ TEST_F(ChildNetworkTest, AVideoEndsByItselfOrClosesOnItsButton) {
     run.frames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"v222 loaded", "v222 shown", "v222 closed"}))
         << "closed early: no ended";
+
+    // A video scripted never to end and set without a close button still gets one.
+    v.disableCloseButton();
+    net.script(AdFormat::Video).autoClose.reset();
+    v.load(kVideo);
+    run.frames(1);
+    v.play(kVideo);
+    EXPECT_NE(spots.closeButton(), nullptr);
 }
 
 TEST_F(ChildNetworkTest, ASecondCallbackReplacesTheFirstAndOnlyTheCurrentOneUnregisters) {
