@@ -1,11 +1,13 @@
 #include "scenes/register.hpp"
 
+#include "app/app_settings.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/storage/prefs.hpp"
 
 namespace tapwise {
 
 void registerScenes(tw::Engine& engine) {
+    ensureSettings();
     registerTemplates(engine);
     engine.registerScene("MenuScreenScene", buildMenuScreenScene);
     engine.registerScene("LevelScreenScene", buildLevelScreenScene);
@@ -13,8 +15,9 @@ void registerScenes(tw::Engine& engine) {
     engine.registerScene("ProgressScene", buildProgressScene);
 }
 
-void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir) {
+void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir, bool settingsLoaded) {
     if (!prefsDir.empty()) tw::Prefs::open(prefsDir);
+    if (!settingsLoaded) loadSettings(prefsDir);
     engine.dispatcher().setRecording(false);
     registerScenes(engine);
 }

@@ -11,8 +11,8 @@ inline constexpr std::string_view kFirstScene = "MenuScreenScene";
 
 /**
  * Registers the app's scenes ("MenuScreenScene", "LevelScreenScene",
- * "GameScene", "ProgressScene") and its templates with an engine. The one
- * entry point of every front end: register, then load kFirstScene.
+ * "GameScene", "ProgressScene") and its templates with an engine, and makes sure the settings have their
+ * built-in values. The one entry point of every front end: register, then load kFirstScene.
  */
 void registerScenes(tw::Engine& engine);
 /** Registers the templates loaded by path (the particle bursts under "Prefabs/"). */
@@ -20,10 +20,12 @@ void registerTemplates(tw::Engine& engine);
 
 /**
  * The app's set-up before its first scene: opens the preference store in
- * `prefsDir` (left closed when empty, so nothing is written to disk), turns
- * the dispatcher's history off and registers scenes and templates.
+ * `prefsDir` (left closed when empty, so nothing is written to disk), loads
+ * the settings (the data folder's settings.json, and the one in `prefsDir`
+ * over it) unless the caller has loaded them already, turns the dispatcher's
+ * history off and registers scenes and templates.
  */
-void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir);
+void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir, bool settingsLoaded = false);
 
 // The scene builders (registerScenes binds them to their names).
 void buildMenuScreenScene(tw::Engine& engine);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_info.hpp"
+#include "app/app_settings.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/backend/sdl/launch_options.hpp"
 #include "engine/backend/sdl/sdl_backend.hpp"
@@ -46,15 +47,18 @@ int main(int argc, char** argv) {
         std::fputs(tw::launchUsage(kProgram).c_str(), stdout);
         return 0;
     }
+    if (opt.verbose) tw::Log::setEcho(true);
+
+    // ---- data, settings, font, preferences
+    const auto dataDir = tw::locateDataDir(argc > 0 ? argv[0] : nullptr, opt.dataDir);
     if (opt.version) {
-        std::printf("%s %s\n", std::string(tapwise::kProductName).c_str(),
+        // The name is a setting; without a data folder it is the built-in one.
+        if (!dataDir.empty() && tw::Resources::setRoot(dataDir))
+            tapwise::loadSettings(opt.userDir ? *opt.userDir : tw::Prefs::defaultDir());
+        std::printf("%s %s\n", tapwise::setting("appName").c_str(),
                     std::string(tapwise::versionString()).c_str());
         return 0;
     }
-    if (opt.verbose) tw::Log::setEcho(true);
-
-    // ---- data, font, preferences
-    const auto dataDir = tw::locateDataDir(argc > 0 ? argv[0] : nullptr, opt.dataDir);
     if (dataDir.empty())
         return fail(
             "no data folder found next to the program (share/tapwise or data/ holding index.txt); "
@@ -69,8 +73,10 @@ int main(int argc, char** argv) {
     engine.setTargetFrameRate(tw::SdlBackend::kDefaultFrameRate);
     if (opt.mute) engine.system<tw::AudioSystem>().setMuted(true);
 
+    tapwise::loadSettings(userDir);  // the window's title is one
     tw::WindowSettings window;
-    window.title = std::string(tapwise::kProductName);
+    window.title = tapwise::setting("appName");
+    if (window.title.empty()) window.title = std::string(tapwise::kProductName);
     if (opt.geometry) {
         window.width = opt.geometry->width;
         window.height = opt.geometry->height;
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
     if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
 
     tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath("tapwise"));
-    tapwise::bootstrap(engine, userDir);  // preferences, scenes and templates
+    tapwise::bootstrap(engine, userDir, true);  // preferences, scenes and templates
     engine.loadSceneNow(kTitleScene);
 
     if (opt.screenshot) {
