@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/app_info.hpp"
@@ -9,9 +10,11 @@
 #include "engine/audio/audio.hpp"
 #include "engine/backend/sdl/launch_options.hpp"
 #include "engine/backend/sdl/sdl_backend.hpp"
+#include "engine/backend/sdl/sdl_url_launcher.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/net/url_opener.hpp"
 #include "engine/render/text_measure.hpp"
 #include "engine/storage/app_data.hpp"
 #include "engine/storage/prefs.hpp"
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
 
     tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath("tapwise"));
     tapwise::bootstrap(engine, userDir, true);  // preferences, scenes and templates
+    // Outside links open in the desktop's browser or mail program; a screenshot run only records them.
+    if (!window.offscreen) engine.system<tw::UrlOpener>().setLauncher(std::make_unique<tw::SdlUrlLauncher>());
     engine.loadSceneNow(kTitleScene);
 
     if (opt.screenshot) {
