@@ -16,6 +16,7 @@
 #include "engine/core/resources.hpp"
 #include "engine/net/url_opener.hpp"
 #include "engine/render/text_measure.hpp"
+#include "engine/render/ui_system.hpp"
 #include "engine/storage/app_data.hpp"
 #include "engine/storage/prefs.hpp"
 #include "scenes/register.hpp"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     engine.loadSceneNow(kTitleScene);
 
     if (opt.screenshot) {
+        if (opt.typed) engine.system<tw::UISystem>().typeWhenFocused(*opt.typed);
         if (!backend.screenshot(*opt.screenshot, opt.after.value_or(0.0), opt.taps))
             return fail(backend.error());
         return 0;

@@ -304,6 +304,12 @@ void UIInputField::endEdit() {
     setFocused(false);
 }
 
+void UIInputField::submit() {
+    if (!isActiveAndEnabled()) return;
+    endEdit();
+    if (onSubmit) runHandler(*this, "submit", [&] { onSubmit(text_); });
+}
+
 void UIInputField::onPointerDown() {
     setFocused(true);
 }

@@ -205,6 +205,8 @@ class UIInputField : public Component {
     Color color = Color::black();
     std::string font;
     std::function<void(const std::string&)> onEndEdit;
+    /** The Enter key (submit()): called with the text after the edit has ended. */
+    std::function<void(const std::string&)> onSubmit;
 
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string t);
@@ -215,8 +217,10 @@ class UIInputField : public Component {
     [[nodiscard]] bool focused() const { return focused_; }
     /** Focus on: takes it from the field that had it. Focus off: ends the edit (onEndEdit) if it had it. */
     void setFocused(bool f);
-    /** Ends the edit (the Enter key): drops the focus and calls onEndEdit. */
+    /** Ends the edit: drops the focus and calls onEndEdit. */
     void endEdit();
+    /** The Enter key: ends the edit, then calls onSubmit with the text. Nothing when inactive. */
+    void submit();
     void onPointerDown() override;
     [[nodiscard]] bool reactsToPointer() const override { return true; }
     void onDisable() override;

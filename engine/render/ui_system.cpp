@@ -250,12 +250,26 @@ std::vector<Canvas*> UISystem::canvases() const {
     }
     auto screens = std::stable_partition(out.begin(), out.end(),
                                          [](const Canvas* c) { return c->mode == Canvas::Mode::World; });
-    std::stable_sort(screens, out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    auto bySortingOrder = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    // World canvases paint by their sorting order among the world's items, so they pick in it too.
+    std::stable_sort(out.begin(), screens, bySortingOrder);
+    std::stable_sort(screens, out.end(), bySortingOrder);
     return out;
 }
 
+void UISystem::typeWhenFocused(std::string text) {
+    pendingTyping_ = std::move(text);
+    if (UIInputField* f = focused_.get()) {
+        f->type(*pendingTyping_);
+        pendingTyping_.reset();
+    }
+}
+
 void UISystem::onInput() {
+    if (UIInputField* f = focused_.get(); f && pendingTyping_) {
+        f->type(*pendingTyping_);
+        pendingTyping_.reset();
+    }
     auto* pointer = engine_.findSystem<PointerSystem>();
     if (!pointer) return;
     const bool held = pointer->held();
@@ -264,12 +278,18 @@ void UISystem::onInput() {
     wasHeld_ = held;
     lastPressed_ = pressed;
     if (!newPress) return;
-    if (UIInputField* f = focused_.get(); f && &f->gameObject() != pressed) focus(nullptr);
+    // A field focused by this very press's handler (a button that opens a question) keeps its focus.
+    if (UIInputField* f = focused_.get();
+        f && &f->gameObject() != pressed && focusFrame_ != engine_.frameCount())
+        focus(nullptr);
 }
 
 void UISystem::focus(UIInputField* field) {
     UIInputField* old = focused_.get();
-    if (field) field->focused_ = true;
+    if (field) {
+        field->focused_ = true;
+        focusFrame_ = engine_.frameCount();
+    }
     if (old == field) return;
     focused_ = field;
     if (!old) return;

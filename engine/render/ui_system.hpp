@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -48,6 +50,11 @@ class UISystem : public Subsystem {
      * world positions). A null or destroyed object queues nothing.
      */
     void tap(GameObject* o);
+    /**
+     * Tests and tools: `text` is typed into the next field that has the focus
+     * (at once when one has it now), as the keyboard would, once.
+     */
+    void typeWhenFocused(std::string text);
 
   private:
     /** Enabled canvases on active objects: world ones first, then screen ones by sorting order. */
@@ -57,6 +64,8 @@ class UISystem : public Subsystem {
     Handle<UIInputField> focused_;
     Handle<GameObject> lastPressed_;
     bool wasHeld_ = false;
+    std::optional<std::string> pendingTyping_;
+    long long focusFrame_ = -1;  // the frame in which the focused field took the focus
 };
 
 }  // namespace tw

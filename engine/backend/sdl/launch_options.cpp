@@ -8,7 +8,7 @@ namespace tw {
 namespace {
 
 /** A flag that takes a value: how the value is checked and where it goes. */
-enum class Valued { Geometry, UserDir, DataDir, Screenshot, After, Tap };
+enum class Valued { Geometry, UserDir, DataDir, Screenshot, After, Tap, Type };
 
 struct FlagSpec {
     std::string_view shortName;  // may be empty
@@ -105,6 +105,8 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
             kind = Valued::After;
         else if (name == "--tap")
             kind = Valued::Tap;
+        else if (name == "--type")
+            kind = Valued::Type;
         if (!kind) {
             if (arg.starts_with("-")) return fail("unknown option " + quoted(arg), true);
             return fail("unexpected argument " + quoted(arg), true);
@@ -117,8 +119,8 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
             value = args[++i];
         } else {
             static constexpr std::string_view kWhat[] = {
-                "a size WxH, e.g. 1024x768", "a folder",      "a folder", "a PNG file name",
-                "a number of seconds",       "an object name"};
+                "a size WxH, e.g. 1024x768", "a folder",       "a folder",        "a PNG file name",
+                "a number of seconds",       "an object name", "the text to type"};
             return fail(std::string(name) + " needs a value: " + std::string(kWhat[static_cast<int>(*kind)]));
         }
 
@@ -154,11 +156,16 @@ LaunchParse parseLaunchOptions(std::span<const std::string_view> args) {
                 if (value.empty()) return fail(std::string(name) + ": the object name is empty");
                 o.taps.emplace_back(value);
                 break;
+            case Valued::Type:
+                if (value.empty()) return fail(std::string(name) + ": the text is empty");
+                o.typed = std::string(value);
+                break;
         }
     }
     if (!o.screenshot && !o.help && !o.version) {
         if (o.after) return fail("--after only goes with --screenshot FILE");
         if (!o.taps.empty()) return fail("--tap only goes with --screenshot FILE");
+        if (o.typed) return fail("--type only goes with --screenshot FILE");
     }
     return out;
 }
@@ -187,7 +194,9 @@ std::string launchUsage(std::string_view program) {
            "      --screenshot FILE   draw offscreen (no display needed), write a PNG, exit\n"
            "      --after SECONDS     with --screenshot: run this long first (default 0)\n"
            "      --tap NAME          with --screenshot: tap the object NAME first, then wait 1 s;\n"
-           "                          repeat to walk on (e.g. --tap PlayButton --tap Category4)\n";
+           "                          repeat to walk on (e.g. --tap PlayButton --tap Category4)\n"
+           "      --type TEXT         with --screenshot: type TEXT into the first text field that\n"
+           "                          takes the keyboard (e.g. the grown-ups question's year)\n";
 }
 
 }  // namespace tw

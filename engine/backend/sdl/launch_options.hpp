@@ -35,6 +35,8 @@ struct LaunchOptions {
     std::optional<double> after;
     /** --tap NAME (repeatable, with --screenshot): objects tapped first, in order, 1 s apart. */
     std::vector<std::string> taps;
+    /** --type TEXT (with --screenshot): typed into the first text field that takes the focus. */
+    std::optional<std::string> typed;
 };
 
 /** The outcome of parsing: the options, or an error naming the flag and the reason. */

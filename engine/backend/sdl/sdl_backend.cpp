@@ -275,7 +275,9 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
                     SDL_Keycode key = ev.key.keysym.sym;
                     if (key == SDLK_BACKSPACE)
                         field->backspace();
-                    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)
+                    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                        field->submit();  // Enter confirms, as the field's own button would
+                    else if (key == SDLK_ESCAPE)
                         ui->focus(nullptr);
                 }
             }
