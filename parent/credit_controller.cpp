@@ -1,0 +1,47 @@
+#include "parent/credit_controller.hpp"
+
+#include "app/app_settings.hpp"
+#include "app/audio_manager.hpp"
+#include "engine/core/log.hpp"
+#include "engine/messages/dispatcher.hpp"
+#include "engine/net/url_opener.hpp"
+
+namespace tapwise {
+
+void CreditController::awake() {
+    defineMethod("creditEvent", [this](const tw::Params& p) {
+        auto it = p.find("arg");
+        creditEvent(it == p.end() ? 0 : it->second.intOr(0));
+    });
+}
+
+void CreditController::onEnable() {
+    listenWhileEnabled("PARENTGATERETURN", [this](const tw::Value& v) { OnParentGateReturn(v); });
+}
+
+void CreditController::creditEvent(int numTapped) {
+    AudioManager::playPopButton();
+    if (numTapped == 1)
+        engine().loadScene("SettingScreen");
+    else if (numTapped == 2)
+        engine().dispatcher().send("PARENTGATE", std::string("TDSITE"));
+}
+
+std::string CreditController::makerAppsLink() {
+    std::string site = setting("makerSite");
+    while (!site.empty() && site.back() == '/') site.pop_back();
+    return site.empty() ? site : site + "/app";
+}
+
+void CreditController::OnParentGateReturn(const tw::Value& data) {
+    tw::log("fired PGreturn");
+    if (data.stringOr("") != "tdsite") return;
+    const std::string link = makerAppsLink();
+    if (link.empty()) {
+        tw::log("CreditController: the setting \"makerSite\" is empty; the maker's apps page opens nothing");
+        return;
+    }
+    engine().system<tw::UrlOpener>().openWeb(link);
+}
+
+}  // namespace tapwise
