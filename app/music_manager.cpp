@@ -38,7 +38,9 @@ void MusicManager::start() {
 
 void MusicManager::saveSwitch() const {
     if (!isKept(this)) return;  // a copy that destroyed itself takes no part
-    tw::Prefs::setInt("music", musicStatus ? 1 : 2);
+    const int value = musicStatus ? 1 : 2;
+    tw::Prefs::setInt("music", value);
+    tw::log("music " + tw::toText(value) + " stored");
 }
 
 void MusicManager::onApplicationQuit() {

@@ -36,7 +36,12 @@ class MusicManager : public tw::Component, public KeepFirstInstance<MusicManager
     /** Does nothing; a scene may bind it. */
     void Play() {}
 
-  private:
+    /**
+     * Stores musicStatus in "music" now (1 on, 2 off) and logs "music N
+     * stored". Besides the quit and the pause, the settings screen calls it at
+     * every switch, so a choice made just before the system kills the app is
+     * kept. A copy that removed itself stores nothing.
+     */
     void saveSwitch() const;
 };
 

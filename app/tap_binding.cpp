@@ -10,8 +10,10 @@ void TapBinding::onPointerDown() {
 
 void TapBinding::click() {
     if (method.empty()) return;
-    if (gameObject().callMethod(method, {{"arg", argument}}) == 0)
-        tw::log("TapBinding: nothing on " + gameObject().name + " offers " + method);
+    tw::GameObject* on = hasTarget ? target.get() : &gameObject();
+    if (!on || on->callMethod(method, {{"arg", argument}}) == 0)
+        tw::log("TapBinding: nothing on " + (on ? on->name : gameObject().name + "'s target") + " offers " +
+                method);
 }
 
 }  // namespace tapwise
