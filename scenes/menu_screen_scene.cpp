@@ -1,11 +1,13 @@
-// The title screen: the title dropping in, the Play button, and the objects
-// that live across scene loads (category holder, music, button sound).
+// The title screen: the title dropping in, the Play button, the settings
+// button, and the objects that live across scene loads (category holder,
+// music, button sound).
 #include "app/audio_manager.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/music_manager.hpp"
 #include "app/play_btn.hpp"
 #include "app/title_tween.hpp"
 #include "engine/audio/audio.hpp"
+#include "parent/setting_touch.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
 
@@ -22,6 +24,11 @@ void buildMenuScreenScene(tw::Engine& e) {
 
     auto* play = addButton(e, "PlayButton", "sprites/ui/play", {5.12f, 2.4f, 0.f}, 2, "tapPlayBtn");
     play->addComponent<PlayBtn>();
+
+    // For grown-ups: the settings, small and in a corner.
+    auto* settings = addButton(e, "SettingButton", "sprites/parent/gear", {9.45f, 0.8f, 0.f}, 2,
+                               "showSettingScreen", {}, 0.8f);
+    settings->addComponent<SettingTouch>();
 
     // Survivors: the first copy of each is kept, later copies remove themselves.
     e.createObject("MainAppManager")->addComponent<MainAppManager>();

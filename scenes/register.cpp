@@ -13,6 +13,8 @@ void registerScenes(tw::Engine& engine) {
     engine.registerScene("LevelScreenScene", buildLevelScreenScene);
     engine.registerScene("GameScene", buildGameScene);
     engine.registerScene("ProgressScene", buildProgressScene);
+    engine.registerScene("SettingScreen", buildSettingScreen);
+    engine.registerScene("CreditScreen", buildCreditScreen);
 }
 
 void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir, bool settingsLoaded) {

@@ -11,8 +11,10 @@ inline constexpr std::string_view kFirstScene = "MenuScreenScene";
 
 /**
  * Registers the app's scenes ("MenuScreenScene", "LevelScreenScene",
- * "GameScene", "ProgressScene") and its templates with an engine, and makes sure the settings have their
- * built-in values. The one entry point of every front end: register, then load kFirstScene.
+ * "GameScene", "ProgressScene", "SettingScreen", "CreditScreen") and its
+ * templates with an engine, and makes sure the settings have their built-in
+ * values. The one entry point of every front end: register, then load
+ * kFirstScene.
  */
 void registerScenes(tw::Engine& engine);
 /** Registers the templates loaded by path (the particle bursts under "Prefabs/"). */
@@ -32,5 +34,7 @@ void buildMenuScreenScene(tw::Engine& engine);
 void buildLevelScreenScene(tw::Engine& engine);
 void buildGameScene(tw::Engine& engine);
 void buildProgressScene(tw::Engine& engine);
+void buildSettingScreen(tw::Engine& engine);
+void buildCreditScreen(tw::Engine& engine);
 
 }  // namespace tapwise

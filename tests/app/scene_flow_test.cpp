@@ -117,7 +117,8 @@ TEST_F(SceneFlowTest, LayoutsFitTheScreenAndButtonsDoNotOverlap) {
     if (!data.ok()) GTEST_SKIP() << "the build's data folder (sprites) is not there";
     run.load(tapwise::kFirstScene);
     run.frames(1);
-    for (const char* scene : {"MenuScreenScene", "LevelScreenScene", "GameScene", "ProgressScene"}) {
+    for (const char* scene : {"MenuScreenScene", "LevelScreenScene", "GameScene", "ProgressScene",
+                              "SettingScreen", "CreditScreen"}) {
         SCOPED_TRACE(scene);
         run.load(scene);
         run.frames(40);  // past the title's drop and the first question's set-up
