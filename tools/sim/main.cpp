@@ -5,7 +5,8 @@
 //   tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]
 //
 // Prints the debug log (with --log) and ends with one summary line:
-//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N
+//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N
+// after one "would open: URL" line per outside address the app would have opened.
 // Exit status: 0 clean, 1 an invariant of the question loop broke (with --soak: a run
 // broke one or grew), 2 bad flags.
 #include <iostream>
@@ -17,10 +18,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: tapwise-sim [--scene NAME] [--category N] [--seconds S] [--player none|random|right]\n"
     "                   [--seed K] [--log] [--datadir DIR]\n"
-    "  --scene     MenuScreenScene (default), LevelScreenScene, GameScene or ProgressScene\n"
+    "  --scene     MenuScreenScene (default), LevelScreenScene, GameScene, ProgressScene,\n"
+    "              SettingScreen or CreditScreen\n"
     "  --category  the category the game scene plays: 1..12, 0 or 13 for play-all (default 0)\n"
     "  --seconds   simulated seconds to run the scene (default 60)\n"
-    "  --player    who taps answers: none (default), random, or right (always the right one)\n"
+    "  --player    who taps answers: none (default), random, or right (always the right one);\n"
+    "              on the parent screens it taps their buttons and answers the grown-ups question\n"
     "  --seed      the clock's start in 100 ns ticks; the same seed replays the same run\n"
     "  --log       print the debug log\n"
     "  --datadir   the data folder (default: found next to the program)\n"
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
         std::cerr << "tapwise-sim: " << result.error << "\n";
         return 2;
     }
+    for (const auto& url : result.opened) std::cout << "would open: " << url << '\n';
     std::cout << result.summary() << std::endl;
     if (!result.violations.empty()) {
         std::cerr << "tapwise-sim: " << result.violations.size() << " invariant break(s)\n";

@@ -124,6 +124,7 @@ void tapAnswer(Turn& turn) {
 
 void playTurn(Turn& turn) {
     if (turn.drag.busy()) return;
+    if (playParentScreen(turn)) return;
     if (turn.game)
         if (const GamePlayer* own = Players::all().find(turn.game->gameName())) {
             (*own)(turn);

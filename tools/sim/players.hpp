@@ -57,6 +57,13 @@ void playTurn(Turn& turn);
 /** The tap player of the games answered by tapping (also the fallback of every turn). */
 void tapAnswer(Turn& turn);
 
+/**
+ * On the settings, credits and progress screens: taps one of the screen's
+ * buttons, or answers the parental gate or the rating pop-up when one is
+ * open. False (nothing done) on any other screen.
+ */
+bool playParentScreen(Turn& turn);
+
 // Each family's players join the registry in a file of their own (players_<family>.cpp).
 void addClockMoneyPlayers(Players& players);
 void addGrammarPlayers(Players& players);

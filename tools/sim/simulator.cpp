@@ -18,6 +18,7 @@
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
+#include "engine/net/url_opener.hpp"
 #include "scenes/register.hpp"
 #include "tools/sim/loop_watch.hpp"
 #include "tools/sim/players.hpp"
@@ -48,7 +49,8 @@ std::string Result::summary() const {
     return "questions=" + tw::toText(questions) + " right=" + tw::toText(right) +
            " wrong=" + tw::toText(wrong) + " questionover=" + tw::toText(questionOver) +
            " alive=" + tw::toText(static_cast<long long>(alive)) +
-           " peak_alive=" + tw::toText(static_cast<long long>(peakAlive));
+           " peak_alive=" + tw::toText(static_cast<long long>(peakAlive)) +
+           " opened=" + tw::toText(static_cast<long long>(opened.size()));
 }
 
 std::optional<Options> parseArgs(int argc, char** argv, std::string& error) {
@@ -137,7 +139,8 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         bootstrap(e, {});  // no preference folder: the run writes nothing to disk
         if (!e.hasScene(options.scene)) {
             result.error = "no scene named '" + options.scene +
-                           "' (MenuScreenScene, LevelScreenScene, GameScene, ProgressScene)";
+                           "' (MenuScreenScene, LevelScreenScene, GameScene, ProgressScene, SettingScreen, "
+                           "CreditScreen)";
             if (sink) tw::Log::removeSink(sink);
             return result;
         }
@@ -151,6 +154,12 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
             if (result.violations.size() < 50) errOut << "tapwise-sim: invariant broken at " << line << '\n';
             result.violations.push_back(line);
         });
+        // Every outside address must follow an answer of the parental gate: never more opened than approved.
+        size_t approvals = 0;
+        auto countApproval = [&](const tw::Value&) { ++approvals; };
+        auto gateAnswers = e.dispatcher().add("PARENTGATERETURN", countApproval);
+        auto promoAnswers = e.dispatcher().add("OnGoToLink", countApproval);
+        auto& urls = e.system<tw::UrlOpener>();
         std::mt19937 rng(static_cast<uint32_t>(options.seed.value_or(0)));
 
         // The title scene makes the survivors (category holder, music, button sound).
@@ -182,6 +191,13 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
             drag.step(e.system<tw::PointerSystem>());
             e.step(tw::HeadlessRunner::kFrame);
             watch.afterFrame();
+            if (urls.opened().size() > approvals) {
+                const std::string line = "t=" + tw::toFixed(e.time(), 2) + " s: " + urls.opened().back() +
+                                         " opened without the parental gate's answer";
+                errOut << "tapwise-sim: invariant broken at " << line << '\n';
+                result.violations.push_back(line);
+                approvals = urls.opened().size();
+            }
             result.peakAlive = std::max(result.peakAlive, e.aliveCount());
             runner.logs().clear();
         }
@@ -189,7 +205,10 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         result.right = watch.rightTaps();
         result.wrong = watch.wrongTaps();
         result.alive = e.aliveCount();
+        result.opened = urls.opened();
         e.dispatcher().remove(questionOver);
+        e.dispatcher().remove(gateAnswers);
+        e.dispatcher().remove(promoAnswers);
         GameDecider::OnGameSetup.unsubscribe(setups);
     }
     if (sink) tw::Log::removeSink(sink);

@@ -32,10 +32,12 @@ struct Result {
     size_t alive = 0;
     size_t peakAlive = 0;
     std::vector<std::string> violations;
+    /** The addresses the app would have opened (the URL opener's recorder), in order. */
+    std::vector<std::string> opened;
     /** Set when the run could not begin (an unknown scene); nothing was simulated. */
     std::string error;
 
-    /** "questions=N right=N wrong=N questionover=F alive=N peak_alive=N" */
+    /** "questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N" */
     [[nodiscard]] std::string summary() const;
 };
 
