@@ -175,6 +175,11 @@ SpritePtr Sprite::load(std::string_view path) {
     return s;
 }
 
+std::string Sprite::name() const {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 SpritePtr Sprite::solid(int pixelWidth, int pixelHeight) {
     auto s = std::make_shared<Sprite>();
     s->pixelWidth = std::clamp(pixelWidth, 0, kMaxPixels);

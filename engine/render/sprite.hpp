@@ -30,6 +30,11 @@ struct Sprite {
     [[nodiscard]] static std::shared_ptr<const Sprite> fromImage(std::shared_ptr<const Image> image);
     /** A sprite with no file, drawn as a filled rectangle (tests, plain panels). */
     [[nodiscard]] static std::shared_ptr<const Sprite> solid(int pixelWidth, int pixelHeight);
+    /**
+     * The sprite's own name: the last part of its resource path, without the
+     * folders ("sprites/words/pictures/apple" -> "apple"); empty for a solid one.
+     */
+    [[nodiscard]] std::string name() const;
     /** Size in world units before the object's scale. */
     [[nodiscard]] Vec2 size() const {
         return {static_cast<float>(pixelWidth) / pixelsPerUnit,

@@ -104,6 +104,22 @@ TEST(SpriteLoad, MissingOrUnreadableGivesNullAndOneLogLine) {
     EXPECT_EQ(logs.count("sprites/absent"), 1);
 }
 
+TEST(SpriteLoad, TheNameIsTheLastPartOfThePath) {
+    TempData data({{"sprites/words/pictures/apple", {"words/pictures/apple.svg", svg(80, 80)}},
+                   {"top", {"top.svg", svg(10, 10)}}});
+    ASSERT_TRUE(data.ok());
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"sprites/words/pictures/apple", "apple"}, {"top", "top"}};
+    for (const auto& c : cases) {
+        auto s = Sprite::load(c.path);
+        ASSERT_NE(s, nullptr) << c.path;
+        EXPECT_EQ(s->name(), c.name);
+    }
+    EXPECT_EQ(Sprite::solid(4, 4)->name(), "");
+}
+
 TEST(SpriteLoad, SolidSpritesHaveNoFile) {
     auto s = Sprite::solid(300, -5);
     EXPECT_TRUE(s->path.empty());
