@@ -13,50 +13,73 @@ bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-bool acceptable(const std::vector<int>& values, const std::vector<int>& excluded) {
+bool acceptable(const std::vector<int>& values, const std::vector<int>& excluded,
+                const std::function<int(int)>& key) {
     for (size_t i = 0; i < values.size(); ++i) {
         if (contains(excluded, values[i])) return false;
         for (size_t j = i + 1; j < values.size(); ++j)
-            if (values[i] == values[j]) return false;
+            if (key(values[i]) == key(values[j])) return false;
     }
     return true;
 }
 
-std::vector<int> fillInOrder(int count, const std::vector<int>& excluded, const std::vector<int>& reachable) {
+/** Whether `v` may join `out`: not excluded and no value of `out` shares its key. */
+bool fits(int v, const std::vector<int>& out, const std::vector<int>& excluded,
+          const std::function<int(int)>& key) {
+    if (contains(excluded, v)) return false;
+    const int k = key(v);
+    for (int o : out)
+        if (key(o) == k) return false;
+    return true;
+}
+
+std::vector<int> fillInOrder(int count, const std::vector<int>& excluded, const std::vector<int>& reachable,
+                             const std::function<int(int)>& key) {
+    std::vector<int> sorted = reachable;
+    std::sort(sorted.begin(), sorted.end());
     std::vector<int> out;
-    for (int v : reachable) {
+    for (int v : sorted) {
         if (static_cast<int>(out.size()) == count) break;
-        if (!contains(excluded, v) && !contains(out, v)) out.push_back(v);
+        if (fits(v, out, excluded, key)) out.push_back(v);
     }
-    int next = reachable.empty() ? 1 : *std::max_element(reachable.begin(), reachable.end()) + 1;
+    int next = sorted.empty() ? 1 : sorted.back() + 1;
     while (static_cast<int>(out.size()) < count) {
-        if (!contains(excluded, next) && !contains(out, next)) out.push_back(next);
+        if (fits(next, out, excluded, key)) out.push_back(next);
         ++next;
     }
     return out;
+}
+
+/** How many values of `reachable` can stand together: allowed ones with different keys. */
+int allowedCount(const std::vector<int>& excluded, const std::vector<int>& reachable,
+                 const std::function<int(int)>& key) {
+    std::vector<int> taken;
+    for (int v : reachable)
+        if (fits(v, taken, excluded, key)) taken.push_back(v);
+    return static_cast<int>(taken.size());
 }
 
 }  // namespace
 
 std::vector<int> drawDistinct(int count, const std::function<int()>& draw, const std::vector<int>& excluded,
                               const std::vector<int>& reachable, std::string_view who) {
+    return drawDistinct(count, draw, excluded, reachable, who, [](int v) { return v; });
+}
+
+std::vector<int> drawDistinct(int count, const std::function<int()>& draw, const std::vector<int>& excluded,
+                              const std::vector<int>& reachable, std::string_view who,
+                              const std::function<int(int)>& key) {
     if (count <= 0) return {};
-    int allowed = 0;
-    for (size_t i = 0; i < reachable.size(); ++i)
-        if (!contains(excluded, reachable[i]) &&
-            std::find(reachable.begin(), reachable.begin() + static_cast<long>(i), reachable[i]) ==
-                reachable.begin() + static_cast<long>(i))
-            ++allowed;
     std::vector<int> values(static_cast<size_t>(count));
-    if (allowed >= count) {
+    if (allowedCount(excluded, reachable, key) >= count) {
         for (int attempt = 0; attempt < kMaxDistinctDraws; ++attempt) {
             for (auto& v : values) v = draw();
-            if (acceptable(values, excluded)) return values;
+            if (acceptable(values, excluded, key)) return values;
         }
     }
     tw::log(std::string(who) + ": no " + std::to_string(count) +
             " distinct allowed choices could be drawn; " + "using the first allowed values in order");
-    return fillInOrder(count, excluded, reachable);
+    return fillInOrder(count, excluded, reachable, key);
 }
 
 std::vector<int> sumsOfTwoDraws(int lo, int hi) {

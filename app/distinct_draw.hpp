@@ -30,6 +30,21 @@ inline constexpr int kMaxDistinctDraws = 100'000;
                                             const std::vector<int>& excluded,
                                             const std::vector<int>& reachable, std::string_view who);
 
+/**
+ * The same draw with values that count as equal when `key` maps them to the
+ * same number (two rows of a table that show the same word, say): all are
+ * drawn again whenever two share a key or one is in `excluded` (by value).
+ * `key` is called with values that `draw` returns or that `reachable` lists,
+ * and, for the fallback, with the integers above the largest reachable
+ * value; it must answer for any of them. The fallback takes the allowed
+ * reachable values in ascending order, each whose key is not yet taken, then
+ * the integers above in the same way.
+ */
+[[nodiscard]] std::vector<int> drawDistinct(int count, const std::function<int()>& draw,
+                                            const std::vector<int>& excluded,
+                                            const std::vector<int>& reachable, std::string_view who,
+                                            const std::function<int(int)>& key);
+
 /** Every sum of two integer draws from lo to hi (both included), ascending: 2 lo .. 2 hi. */
 [[nodiscard]] std::vector<int> sumsOfTwoDraws(int lo, int hi);
 

@@ -8,6 +8,7 @@
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/routine/scheduler.hpp"
 #include "engine/tween/tween.hpp"
 
 namespace tapwise {
@@ -118,6 +119,20 @@ void QuestionGame::destroyAndContinue(const std::function<void()>& clear) {
     tw::log("Destroy fired");
     if (clear) clear();
     nextQuestion();
+}
+
+tw::RoutineHandle QuestionGame::startQuestionRoutine(tw::Routine r) {
+    // Routines that have ended need no stopping: forget them, so the list stays short.
+    std::erase_if(questionRoutines_,
+                  [this](tw::RoutineHandle h) { return !engine().routines().isRunning(h); });
+    tw::RoutineHandle h = startRoutine(std::move(r));
+    if (h) questionRoutines_.push_back(h);
+    return h;
+}
+
+void QuestionGame::stopQuestionRoutines() {
+    for (tw::RoutineHandle h : questionRoutines_) stopRoutine(h);
+    questionRoutines_.clear();
 }
 
 namespace frame {

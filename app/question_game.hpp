@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/quiz_game.hpp"
 #include "engine/messages/event.hpp"
@@ -93,6 +94,13 @@ class QuestionGame : public QuizGame {
     tw::Routine endAfter(double seconds, EndOrder order, std::function<void()> clear);
     /** The unused public end of the games: logs "Destroy fired", clears, and the next question at once. */
     void destroyAndContinue(const std::function<void()>& clear);
+    /**
+     * Starts `r` on this game as one of the current question's steps still to
+     * come (a timeline, the end routine); stopQuestionRoutines() stops them.
+     */
+    tw::RoutineHandle startQuestionRoutine(tw::Routine r);
+    /** Stops every routine started with startQuestionRoutine() that has not ended yet. */
+    void stopQuestionRoutines();
 
     /** Finds the mascot, which then shows "Idle"; without an animator it stays as it is (said once). */
     void findMascot();
@@ -118,6 +126,7 @@ class QuestionGame : public QuizGame {
 
   private:
     std::set<std::string> warned_;
+    std::vector<tw::RoutineHandle> questionRoutines_;
 };
 
 /** Null-safe helpers for the objects a game builds from its templates. */

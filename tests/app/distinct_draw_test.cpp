@@ -88,4 +88,32 @@ TEST(DistinctDraw, TheBoundEndsARedrawThatNeverSucceeds) {
         "Game: no 4 distinct allowed choices could be drawn; using the first allowed values in order"));
 }
 
+TEST(DistinctDraw, ValuesSharingAKeyNeverStandTogether) {
+    // Six rows in three pairs that show the same word: a draw takes one of each pair, never row 0.
+    const auto pairOf = [](int v) { return v / 2; };
+    std::set<std::vector<int>> seen;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        tw::Random::seed(seed);
+        const auto got = drawDistinct(
+            2, [] { return tw::Random::range(0, 6); }, {0}, {0, 1, 2, 3, 4, 5}, "test", pairOf);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_NE(got[0], 0);
+        EXPECT_NE(got[1], 0);
+        EXPECT_NE(pairOf(got[0]), pairOf(got[1])) << got[0] << " " << got[1];
+        seen.insert(got);
+    }
+    EXPECT_GT(seen.size(), 10u) << "still a draw, not a fixed answer";
+
+    // Three pairs cannot give four different keys: no draw, one value per key in order, then above.
+    tw::LogCapture log;
+    int draws = 0;
+    const auto filled = drawDistinct(
+        4, [&] { return ++draws, 1; }, {2}, {0, 1, 2, 3, 4, 5}, "Game", pairOf);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(filled, (std::vector<int>{0, 3, 4, 6}));
+    EXPECT_EQ(log.count("Game: no 4 distinct allowed choices could be drawn; using the first allowed "
+                        "values in order"),
+              1);
+}
+
 }  // namespace
