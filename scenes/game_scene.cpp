@@ -16,6 +16,7 @@
 #include "scenes/grammar_templates.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
+#include "scenes/word_templates.hpp"
 
 namespace tapwise {
 
@@ -35,6 +36,7 @@ void buildGameScene(tw::Engine& e) {
     addBubbleGames(*manager);
     addGrammarGames(*manager);
     addClockMoneyGames(*manager);
+    addWordGames(*manager);
 
     // The question line across the top of the screen.
     auto* canvas = e.createObject("Canvas");
