@@ -5,15 +5,23 @@
 
 namespace tapwise {
 
+// Resource paths of the word games' templates.
+/** An alphabet word card: sprite, box collider, child "Text". */
+inline constexpr std::string_view kWordCardTemplate = "templates/words/word-card";
+
 /** Where the spelling pictures are, one per word: kPictureFolder + word. */
 inline constexpr std::string_view kPictureFolder = "sprites/words/pictures/";
 /** The tile letters and the faint slot letters: folder + "a" .. "z". */
 inline constexpr std::string_view kTileLetterFolder = "sprites/words/tiles/";
 inline constexpr std::string_view kFaintLetterFolder = "sprites/words/faint/";
 
+/** Registers the templates above on the engine (again: replaces them). */
+void registerWordTemplates(tw::Engine& engine);
+
 /**
  * Configures the word games on the game scene's "GameManager": adds
- * SpellingGame and sets its sprite lists.
+ * SpellingGame and AlphabetOrder and sets their templates and sprite lists.
+ * Registers the templates first, so a scene needs this one call.
  */
 void addWordGames(tw::GameObject& gameManager);
 

@@ -15,6 +15,7 @@
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/particles.hpp"
+#include "games/words/alphabet_order.hpp"
 #include "games/words/spelling_game.hpp"
 #include "scenes/word_templates.hpp"
 #include "tests/support/game_world.hpp"
