@@ -8,6 +8,8 @@ namespace tapwise {
 // Resource paths of the word games' templates.
 /** An alphabet word card: sprite, box collider, child "Text". */
 inline constexpr std::string_view kWordCardTemplate = "templates/words/word-card";
+/** A balloon on its string: tinted sprite, box collider over the balloon itself, child "Text". */
+inline constexpr std::string_view kBalloonTemplate = "templates/words/balloon";
 
 /** Where the spelling pictures are, one per word: kPictureFolder + word. */
 inline constexpr std::string_view kPictureFolder = "sprites/words/pictures/";
@@ -20,7 +22,8 @@ void registerWordTemplates(tw::Engine& engine);
 
 /**
  * Configures the word games on the game scene's "GameManager": adds
- * SpellingGame and AlphabetOrder and sets their templates and sprite lists.
+ * SpellingGame, AlphabetOrder and SynAntonyms and sets their templates and
+ * sprite lists.
  * Registers the templates first, so a scene needs this one call.
  */
 void addWordGames(tw::GameObject& gameManager);

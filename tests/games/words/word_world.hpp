@@ -17,6 +17,7 @@
 #include "engine/render/particles.hpp"
 #include "games/words/alphabet_order.hpp"
 #include "games/words/spelling_game.hpp"
+#include "games/words/syn_antonyms.hpp"
 #include "scenes/word_templates.hpp"
 #include "tests/support/game_world.hpp"
 
