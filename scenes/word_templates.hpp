@@ -10,6 +10,12 @@ namespace tapwise {
 inline constexpr std::string_view kWordCardTemplate = "templates/words/word-card";
 /** A balloon on its string: tinted sprite, box collider over the balloon itself, child "Text". */
 inline constexpr std::string_view kBalloonTemplate = "templates/words/balloon";
+/** The sentence of the tense games: a world text on its root, shrinking to fit the screen's width. */
+inline constexpr std::string_view kSentenceTextTemplate = "templates/words/sentence-text";
+/** A verb-form button: sprite, box collider, child "Text" (white). */
+inline constexpr std::string_view kVerbButtonTemplate = "templates/words/verb-button";
+/** A tense button: tinted sprite, box collider, child "Text" (white). */
+inline constexpr std::string_view kTenseButtonTemplate = "templates/words/tense-button";
 
 /** Where the spelling pictures are, one per word: kPictureFolder + word. */
 inline constexpr std::string_view kPictureFolder = "sprites/words/pictures/";
@@ -22,9 +28,9 @@ void registerWordTemplates(tw::Engine& engine);
 
 /**
  * Configures the word games on the game scene's "GameManager": adds
- * SpellingGame, AlphabetOrder and SynAntonyms and sets their templates and
- * sprite lists.
- * Registers the templates first, so a scene needs this one call.
+ * SpellingGame, AlphabetOrder, SynAntonyms, TensesSentence and TensesWord and
+ * sets their templates and sprite lists. Registers the templates first, so a
+ * scene needs this one call.
  */
 void addWordGames(tw::GameObject& gameManager);
 

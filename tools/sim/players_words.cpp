@@ -1,7 +1,7 @@
 // The simulator's players of the word games answered by dragging: the
-// spelling tiles and the alphabet cards. The balloon game is tapped, so the
-// tap player plays it (a balloon takes taps once it carries its tap handler,
-// after the rise).
+// spelling tiles and the alphabet cards. The balloon and tense games are
+// tapped, so the tap player plays them (a balloon takes taps once it carries
+// its tap handler, after the rise).
 #include <algorithm>
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // A small game scene for the word games: the real loop, answer slot, question
-// services, button sound, mascot and the word games as the game scene
+// services, button sound, mascot and the five games as the game scene
 // configures them, with a camera so that presses and drags land where the
 // games put their objects. Category 14 starts nothing, so a test sets up
 // exactly the question it wants.
@@ -18,6 +18,8 @@
 #include "games/words/alphabet_order.hpp"
 #include "games/words/spelling_game.hpp"
 #include "games/words/syn_antonyms.hpp"
+#include "games/words/tenses_sentence.hpp"
+#include "games/words/tenses_word.hpp"
 #include "scenes/word_templates.hpp"
 #include "tests/support/game_world.hpp"
 
