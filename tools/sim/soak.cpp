@@ -196,7 +196,8 @@ std::vector<int> soakCategories(const char* argv0, const std::optional<std::file
     if (!decider) return out;
     for (int c = 1; c <= 12; ++c)
         if (decider->hasGamesFor(c)) out.push_back(c);
-    if (decider->hasGamesFor(0)) out.push_back(0);
+    // Play-all, as its category button starts it.
+    if (decider->hasGamesFor(13)) out.push_back(13);
     return out;
 }
 
@@ -208,7 +209,7 @@ int runSoak(const SoakOptions& options, const char* argv0, std::ostream& out, st
         << tw::toFixed(limits.warmup, 0) << " s, seed " << options.seed << "; categories:";
     for (int c : categories) out << ' ' << c;
     out << (categories.empty() ? " none" : "");
-    if (std::find(categories.begin(), categories.end(), 0) == categories.end())
+    if (std::find(categories.begin(), categories.end(), 13) == categories.end())
         out << " (play-all waits until every category has its games)";
     out << "; resident memory "
         << (limits.checkRss ? "checked" : "reported only (sanitizer build; live heap checked)") << std::endl;

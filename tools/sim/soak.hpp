@@ -78,7 +78,7 @@ struct SoakOptions {
 
 /**
  * The categories the soak plays: those whose every game is built
- * (GameDecider::hasGamesFor on a freshly built game scene), then 0 (play-all)
+ * (GameDecider::hasGamesFor on a freshly built game scene), then 13 (play-all)
  * once every category has its games.
  */
 std::vector<int> soakCategories(const char* argv0, const std::optional<std::filesystem::path>& dataDir);
