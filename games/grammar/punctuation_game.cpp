@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "app/audio_fx.hpp"
-#include "app/game_decider.hpp"
 #include "app/particle_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
-#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/text.hpp"
@@ -25,7 +23,6 @@ const tw::Color kBlack{0, 0, 0, 1};
 const tw::Color kClear{0, 0, 0, 0};
 const tw::Color kRed{1, 0, 0, 1};
 
-constexpr double kBuildWait = 0.01;
 /** The copies' colliders are twice their text, so small marks are easy to grab. */
 constexpr float kCopyColliderScale = 2.f;
 
@@ -36,34 +33,15 @@ std::string textIn(tw::GameObject* o) {
 
 }  // namespace
 
-PunctuationGame::PunctuationGame() : QuestionGame("PunctuationGame") {
-    sentence.assign(kRows, {});
+PunctuationGame::PunctuationGame()
+    : SentenceGame("PunctuationGame",
+                   {.rows = kRows,
+                    .fontSize = kWordFontSize,
+                    .bottomStart = SentenceLayout::BottomStart::AtMargin,
+                    .endOrder = kEndOverDestroyDecide,
+                    .noGroup = "no group object is set; the sentence has no place to go",
+                    .nothingToAnswer = "a sentence without a mark to place; going on to the next question"}) {
     answerArray = kPunctuationMarks;
-}
-
-void PunctuationGame::awake() {
-    defineMethod("destroyObjects", [this](const tw::Params&) { destroyObjects(); });
-}
-
-void PunctuationGame::start() {
-    gameDecider = gameObject().getComponent<GameDecider>();
-    findMascot();
-}
-
-void PunctuationGame::setArray() {
-    const SentenceTable& rows = punctuationSentences();
-    sentence.assign(kRows, {});
-    for (size_t i = 0; i < rows.size() && i < sentence.size(); ++i) sentence[i] = rows[i];
-}
-
-const SentenceRow* PunctuationGame::row() const {
-    if (numArray < 0 || numArray >= static_cast<int>(sentence.size())) return nullptr;
-    return &sentence[static_cast<size_t>(numArray)];
-}
-
-tw::GameObject* PunctuationGame::word(int index) const {
-    if (index < 0 || index >= static_cast<int>(wordText.size())) return nullptr;
-    return wordText[static_cast<size_t>(index)].get();
 }
 
 tw::GameObject* PunctuationGame::copy(int index) const {
@@ -73,36 +51,20 @@ tw::GameObject* PunctuationGame::copy(int index) const {
 }
 
 void PunctuationGame::SetupQuestion() {
-    gameManager = engine().find("GameManager");
-    tw::Clock::reseedRandom();
-    if (build_) stopRoutine(build_);
-    answering_ = false;
-    setArray();
-    int filled = 0;
-    while (filled < static_cast<int>(sentence.size()) && !sentence[static_cast<size_t>(filled)].empty())
-        ++filled;
-    numArray = filled > 0 ? tw::Random::range(0, filled) : 0;
-    tempLength = static_cast<int>(row()->size());
-    wordText.assign(static_cast<size_t>(tempLength), {});
+    prepareQuestion(punctuationSentences(), [this] {
+        int filled = 0;
+        while (filled < static_cast<int>(sentence.size()) && !sentence[static_cast<size_t>(filled)].empty())
+            ++filled;
+        return filled > 0 ? tw::Random::range(0, filled) : 0;
+    });
     puctuation.assign(static_cast<size_t>(tempLength), {});
     postX = -200.f;
     valWords = static_cast<int>(answerArray.size());
 
-    if (auto* g = groupGame.get()) {
-        g->setActive(true);
-        grammar::setFade(g, 0.f);
-    } else {
-        warnOnce("no group object is set; the sentence has no place to go");
-    }
-
     QuestionManager::setQuestionText("Punctuation");
     QuestionAnswerAudio::queQuestion("punctuation");
     startRoutine(QuestionAnswerAudio::playQuestion());
-
-    totalAnswer = 0;
-    CorrectPick = 0;
-    setAnswerSlot(1);
-    build_ = startRoutine(OnSetupSentence());
+    startBuild();
 }
 
 bool PunctuationGame::checkPunctuation2(const std::string& wordCheck, int num) const {
@@ -151,59 +113,21 @@ void PunctuationGame::OnAddCollitio(int num) {
     c->transform().setAsLastSibling();  // drawn over the words, wherever it is dropped
 }
 
-tw::Routine PunctuationGame::OnSetupSentence() {
-    const SentenceRow tokens = *row();
-    const int n = tempLength;
-    textWidthInFull = 0;
-    textWidthInFullBottomLine = 0;
-    topLineWordCount = SentenceLayout::topLineCount(n);
-    // A mark never opens the bottom line: it goes up to end the top one.
-    if (topLineWordCount < n &&
-        checkPunctuation2(tokens[static_cast<size_t>(topLineWordCount)], topLineWordCount))
-        ++topLineWordCount;
-    bottomLineWordCount = n - topLineWordCount;
-
-    std::vector<float> widths(static_cast<size_t>(n), 0.f);
-    std::vector<bool> marks(static_cast<size_t>(n), false);
-    for (int i = 0; i < n; ++i) {
-        const auto at = static_cast<size_t>(i);
-        tw::GameObject* w = makeCopy(wordTemplate, {0, 0, 0}, "word");
-        wordText[at] = w;
-        grammar::dressWord(w, groupGame.get(), tokens[at], kWordFontSize, kBlack);
-        co_await tw::WaitSeconds{kBuildWait};
-
-        w = word(i);
-        if (checkPunctuation(tokens[at], i))
-            if (auto* t = grammar::textOf(w)) t->color = kClear;  // an open slot
-        marks[at] = checkPunctuation2(tokens[at], i);
-        if (w) w->transform().setLocalPosition({0, 0, 0});
-        widths[at] = grammar::sizeOf(w).x;
-        (i < topLineWordCount ? textWidthInFull : textWidthInFullBottomLine) +=
-            widths[at] + SentenceLayout::kGap;
-    }
-
-    const SentenceLayout layout =
-        SentenceLayout::lay(widths, marks, topLineWordCount, SentenceLayout::BottomStart::AtMargin);
-    grammar::setGroupWidth(groupGame.get(), layout.width);
-    for (int i = 0; i < n; ++i)
-        if (tw::GameObject* w = word(i)) {
-            const tw::Vec2 p = layout.positions[static_cast<size_t>(i)];
-            w->transform().setLocalPosition({p.x, p.y, 0});
-        }
-    grammar::setFade(groupGame.get(), 1.f);
-    openForDrops();
+int PunctuationGame::topLineCount(const SentenceRow& tokens, int n) const {
+    int top = SentenceLayout::topLineCount(n);
+    if (top < n && checkPunctuation2(tokens[static_cast<size_t>(top)], top)) ++top;
+    return top;
 }
 
-void PunctuationGame::openForDrops() {
+bool PunctuationGame::takeToken(const std::string& token, int index, tw::GameObject* word) {
+    if (checkPunctuation(token, index))
+        if (auto* t = grammar::textOf(word)) t->color = kClear;  // an open slot
+    return checkPunctuation2(token, index);
+}
+
+void PunctuationGame::openWords() {
     for (int i = 0; i < tempLength; ++i) grammar::addWordCollider(word(i), 1.f);
     for (int i = 0; i < tempLength; ++i) OnAddCollitio(i);
-    answering_ = true;
-    if (totalAnswer == 0) {
-        // Nothing to place (no mark could be made): the loop goes on instead of waiting for ever.
-        warnOnce("a sentence without a mark to place; going on to the next question");
-        answering_ = false;
-        end_ = startRoutine(delayedDestroyObjects());
-    }
 }
 
 void PunctuationGame::dropPunctuation(int num) {
@@ -240,9 +164,7 @@ void PunctuationGame::spinCorrect(int wordNum) {
     mascotPlays("Yes");
     ++CorrectPick;
     if (CorrectPick != totalAnswer) return;
-    answering_ = false;
-    QuestionAnswerAudio::playPositiveAudio();
-    end_ = startRoutine(delayedDestroyObjects());
+    endSolved();
     finishQuestion();
 }
 
@@ -251,23 +173,6 @@ void PunctuationGame::wrongAnswer(int wordNum) {
     QuestionAnswerAudio::playNegativeAudio();
     AudioFx::playWrongAudio();
     mascotPlays("No");
-}
-
-void PunctuationGame::clearSentence() {
-    tw::GameObject* g = groupGame.get();
-    grammar::setFade(g, 0.f);
-    grammar::destroyChildren(g);
-}
-
-tw::Routine PunctuationGame::delayedDestroyObjects() {
-    return endAfter(3.0, kEndOverDestroyDecide, [this] { clearSentence(); });
-}
-
-void PunctuationGame::destroyObjects() {
-    answering_ = false;
-    if (build_) stopRoutine(build_);
-    if (end_) stopRoutine(end_);  // the question is over now, not once more 3 s later
-    destroyAndContinue([this] { clearSentence(); });
 }
 
 }  // namespace tapwise

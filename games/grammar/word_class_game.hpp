@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/question_game.hpp"
+#include "games/grammar/sentence_game.hpp"
 #include "games/grammar/word_class_variant.hpp"
 
 namespace tapwise {
@@ -25,7 +25,7 @@ namespace tapwise {
  * Lives on "GameManager". The fields keep the names the rest of the app and
  * the scene use; only the scene sets the word template and the group.
  */
-class WordClassGame : public QuestionGame {
+class WordClassGame : public SentenceGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -35,41 +35,12 @@ class WordClassGame : public QuestionGame {
     /** The sentence table's rows. */
     static constexpr int kRows = 10;
 
-    // ---- scene
-    /** An interface text (its rectangle takes the size of its text, pivot at its left end, mid height). */
-    tw::Template wordTemplate;
-    /** An interface rectangle with a fade; holds nothing but the words of the current question. */
-    tw::Handle<tw::GameObject> groupGame;
-
-    // ---- the question
-    /** The word objects by token index; empty slots are skipped. */
-    std::vector<tw::Handle<tw::GameObject>> wordText;
-    /** The sentences, filled anew at every question. */
-    SentenceTable sentence;
-    int numArray = 0;
-    /** Entries of the answer list. */
-    int valWords = 0;
-    /** Answer tokens in the sentence, complete before any word takes a tap. */
-    int totalAnswer = 0;
-    /** Answer tokens tapped so far. */
-    int CorrectPick = 0;
-    /** Tokens of the sentence. */
-    int tempLength = 0;
+    // ---- the question (totalAnswer counts the answer tokens, CorrectPick those tapped)
     std::vector<std::string> answerArray;
     std::array<std::string, 6> punctuationMark{};
 
-    // ---- the layout of the last build
-    float textWidthInFull = 0;
-    float textWidthInFullBottomLine = 0;
-    int topLineWordCount = 0;
-    int bottomLineWordCount = 0;
-    /** Whether the sentence is shown and its words take taps. */
-    [[nodiscard]] bool answering() const { return answering_; }
-
     [[nodiscard]] const WordClassVariant& variant() const { return variant_; }
 
-    /** Makes destroyObjects reachable by name, so a scene can bind it. */
-    void awake() override;
     /** Takes the loop beside it and finds the mascot; the verb game also switches its group off. */
     void start() override;
     void SetupQuestion() override;
@@ -77,35 +48,26 @@ class WordClassGame : public QuestionGame {
     void spinCorrect(int wordNum) override;
     /** A wrong word (its index): red, an encouragement clip and the wrong sound, "No". */
     void wrongAnswer(int wordNum) override;
-    /** 3 s, then the words go, "QUESTIONOVER" is sent and the next question follows. */
-    tw::Routine delayedDestroyObjects();
-    /** Logs "Destroy fired", removes the words and starts the next question at once, with no "QUESTIONOVER".
-     */
-    void destroyObjects();
-
-    /** The word object at `index` (an empty slot reads nullptr). */
-    [[nodiscard]] tw::GameObject* word(int index) const;
 
   protected:
     explicit WordClassGame(const WordClassVariant& variant);
 
   private:
-    void setArray();
-    tw::Routine OnSetupSentence();
     /** 1 (and the count grows) when token `num` of the row is in the answer list, else 0. */
     int checkWordString(const std::string& wordCheck, int num);
     /** Whether the token is one of the six marks. */
     [[nodiscard]] bool checkPunctuation(const std::string& wordCheck, int num) const;
+    /** Notes whether the token is an answer; tells whether it is a mark. */
+    bool takeToken(const std::string& token, int index, tw::GameObject* word) override;
+    /** Logs the line widths where the variant does. */
+    void measured() override;
     /** Gives every word its collider and tap handler: the sentence takes taps from now on. */
-    void openForTaps();
+    void openWords() override;
     /** The end's clearing step: fade 0, the words go, and the verb game's group off. */
-    void clearWords();
-    [[nodiscard]] const SentenceRow* row() const;
+    void clearGroup() override;
 
     const WordClassVariant& variant_;
     std::vector<int> answerNumbers_;
-    tw::RoutineHandle build_, end_;
-    bool answering_ = false;
 };
 
 }  // namespace tapwise
