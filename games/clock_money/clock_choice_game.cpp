@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/distinct_draw.hpp"
-#include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
@@ -20,7 +19,6 @@ constexpr std::array<float, 3> kPosX{2.6f, 5.12f, 7.6f};
 constexpr std::array<float, 3> kPosY{5.f, 3.f, 5.f};
 /** Each whole clock, hands included, shows at this size about its centre. */
 constexpr tw::Vec3 kFaceScale{0.6f, 0.6f, 1.f};
-constexpr double kEndDelay = 3.0;
 
 std::vector<int> rows() {
     std::vector<int> v(12);
@@ -31,12 +29,7 @@ std::vector<int> rows() {
 }  // namespace
 
 ClockChoiceGame::ClockChoiceGame(const ClockChoiceVariant& variant)
-    : QuestionGame(variant.className), timesArray(clockface::hoursTable()), variant_(variant) {}
-
-void ClockChoiceGame::start() {
-    gameDecider = gameObject().getComponent<GameDecider>();
-    findMascot();
-}
+    : ClockMoneyGame(variant.className), timesArray(clockface::hoursTable()), variant_(variant) {}
 
 void ClockChoiceGame::SetupQuestion() {
     const ClockChoiceVariant& v = variant_;
@@ -90,27 +83,15 @@ void ClockChoiceGame::SetupQuestion() {
 }
 
 void ClockChoiceGame::spinCorrect() {
-    spinRightButton({clockBoard[0].get(), clockBoard[1].get(), clockBoard[2].get()}, ranPlace);
-    QuestionAnswerAudio::playPositiveAudio();
-    mascotPlays("Yes");
-    startRoutine(delayedDestroyObjects());
-    finishQuestion();
+    praiseRightButton({clockBoard[0].get(), clockBoard[1].get(), clockBoard[2].get()}, ranPlace, false);
 }
 
 void ClockChoiceGame::wrongAnswer() {
     mascotPlays("No");
 }
 
-tw::Routine ClockChoiceGame::delayedDestroyObjects() {
-    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { clear(); });
-}
-
-void ClockChoiceGame::destroyObjects() {
-    destroyAndContinue([this] { clear(); });
-}
-
-void ClockChoiceGame::clear() {
-    if (auto* g = allObject.get()) tw::destroy(g);
+tw::GameObject* ClockChoiceGame::questionGroup() const {
+    return allObject.get();
 }
 
 }  // namespace tapwise

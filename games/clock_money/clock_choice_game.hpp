@@ -2,9 +2,9 @@
 #include <array>
 #include <vector>
 
-#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
 #include "games/clock_money/clock_face.hpp"
+#include "games/clock_money/clock_money_game.hpp"
 #include "games/clock_money/clock_variant.hpp"
 
 namespace tapwise {
@@ -18,7 +18,7 @@ namespace tapwise {
  * when the face spins or sinks. Each game class passes its row of
  * ClockChoiceVariant; nothing else differs.
  */
-class ClockChoiceGame : public QuestionGame {
+class ClockChoiceGame : public ClockMoneyGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -45,7 +45,6 @@ class ClockChoiceGame : public QuestionGame {
 
     [[nodiscard]] const ClockChoiceVariant& variant() const { return variant_; }
 
-    void start() override;
     void SetupQuestion() override;
     /** The right clock: all faces go dead, it spins with its hands and a burst, praise, "Yes", the end in 3
      * s. */
@@ -53,12 +52,8 @@ class ClockChoiceGame : public QuestionGame {
     /** A wrong clock (dead and about to sink with its hands): "No", "Idle" a second later. */
     void wrongAnswer() override;
 
-    tw::Routine delayedDestroyObjects();
-    /** Unused by the app: logs "Destroy fired", the group goes, the next question. */
-    void destroyObjects();
-
   private:
-    void clear();
+    [[nodiscard]] tw::GameObject* questionGroup() const override;
 
     const ClockChoiceVariant& variant_;
 };

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "app/distinct_draw.hpp"
-#include "app/game_decider.hpp"
-#include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/random.hpp"
@@ -22,7 +20,6 @@ constexpr std::array<float, 4> kButtonX{0.85f, 3.65f, 6.35f, 9.2f};
 // At the end the whole question shrinks a little and moves right: (x, y) ends at (0.5 + 0.9 x, 0.9 y).
 constexpr tw::Vec3 kGroupScale{0.9f, 0.9f, 1.f};
 constexpr tw::Vec3 kGroupPosition{0.5f, 0.f, 0.f};
-constexpr double kEndDelay = 3.0;
 
 std::vector<int> hours() {
     std::vector<int> v(12);
@@ -33,12 +30,7 @@ std::vector<int> hours() {
 }  // namespace
 
 ClockReadingGame::ClockReadingGame(const ClockReadingVariant& variant)
-    : QuestionGame(variant.className), timesArray(clockface::hoursTable()), variant_(variant) {}
-
-void ClockReadingGame::start() {
-    gameDecider = gameObject().getComponent<GameDecider>();
-    findMascot();
-}
+    : ClockMoneyGame(variant.className), timesArray(clockface::hoursTable()), variant_(variant) {}
 
 void ClockReadingGame::SetupQuestion() {
     const ClockReadingVariant& v = variant_;
@@ -73,12 +65,10 @@ void ClockReadingGame::SetupQuestion() {
 
     tw::Handle<tw::GameObject>* buttons[4] = {&btn1, &btn2, &btn3, &btn4};
     for (size_t i = 0; i < 4; ++i) {
-        tw::GameObject* b = makeCopy(btnPrefabs, {kButtonX[i], kButtonY, 0.f}, "button");
+        tw::GameObject* b =
+            makeAnswerButton(btnPrefabs, {kButtonX[i], kButtonY, 0.f}, v.tapKey, static_cast<int>(i));
         *buttons[i] = b;
         if (!b) continue;
-        auto* touch = b->addComponent<NewTouch>();
-        touch->currentGame = std::string(v.tapKey);
-        touch->answerNumber = static_cast<int>(i);
         if (auto* label = frame::textOf(b)) {
             label->text = std::string(v.labelPrefix) + tw::toText(ranAnswer[i]) + std::string(v.labelSuffix);
             if (v.labelFontSize) label->fontSize = *v.labelFontSize;
@@ -99,27 +89,15 @@ void ClockReadingGame::SetupQuestion() {
 }
 
 void ClockReadingGame::spinCorrect() {
-    spinRightButton({btn1.get(), btn2.get(), btn3.get(), btn4.get()}, ranPlace);
-    QuestionAnswerAudio::playPositiveAudio();
-    mascotPlays("Yes");
-    startRoutine(delayedDestroyObjects());
-    finishQuestion();
+    praiseRightButton({btn1.get(), btn2.get(), btn3.get(), btn4.get()}, ranPlace, false);
 }
 
 void ClockReadingGame::wrongAnswer() {
     mascotPlays("No");
 }
 
-tw::Routine ClockReadingGame::delayedDestroyObjects() {
-    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { clear(); });
-}
-
-void ClockReadingGame::destroyObjects() {
-    destroyAndContinue([this] { clear(); });
-}
-
-void ClockReadingGame::clear() {
-    if (auto* g = allObject.get()) tw::destroy(g);
+tw::GameObject* ClockReadingGame::questionGroup() const {
+    return allObject.get();
 }
 
 }  // namespace tapwise

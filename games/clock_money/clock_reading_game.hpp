@@ -2,9 +2,9 @@
 #include <array>
 #include <vector>
 
-#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
 #include "games/clock_money/clock_face.hpp"
+#include "games/clock_money/clock_money_game.hpp"
 #include "games/clock_money/clock_variant.hpp"
 
 namespace tapwise {
@@ -20,7 +20,7 @@ namespace tapwise {
  * 0.9 and moves 0.5 right; the tap handler calls spinCorrect on the right
  * button (then the question ends 3 s later) and wrongAnswer on the others.
  */
-class ClockReadingGame : public QuestionGame {
+class ClockReadingGame : public ClockMoneyGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -45,21 +45,14 @@ class ClockReadingGame : public QuestionGame {
 
     [[nodiscard]] const ClockReadingVariant& variant() const { return variant_; }
 
-    /** Finds the loop on this object and the mascot, which then shows "Idle". */
-    void start() override;
     void SetupQuestion() override;
     /** The right button: all four go dead, it spins with a burst, praise, "Yes", the end in 3 s. */
     void spinCorrect() override;
     /** A wrong button (already dead and about to sink): "No", "Idle" a second later. */
     void wrongAnswer() override;
 
-    /** 3 s, "QUESTIONOVER", the group goes, the next question. */
-    tw::Routine delayedDestroyObjects();
-    /** Unused by the app: logs "Destroy fired", the group goes, the next question. */
-    void destroyObjects();
-
   private:
-    void clear();
+    [[nodiscard]] tw::GameObject* questionGroup() const override;
 
     const ClockReadingVariant& variant_;
 };

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/audio_fx.hpp"
-#include "app/game_decider.hpp"
 #include "app/particle_manager.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
@@ -17,18 +16,12 @@ namespace tapwise {
 namespace {
 
 constexpr tw::Vec2 kClockCentre{5.01f, 4.5f};
-constexpr double kEndDelay = 3.0;
 constexpr int kMinutesPerNumber = 5;
 
 }  // namespace
 
 ClockSetGame::ClockSetGame(const ClockSetVariant& variant)
-    : QuestionGame(variant.className), timesArray(variant.times), variant_(variant) {}
-
-void ClockSetGame::start() {
-    gameDecider = gameObject().getComponent<GameDecider>();
-    findMascot();
-}
+    : ClockMoneyGame(variant.className), timesArray(variant.times), variant_(variant) {}
 
 tw::GameObject* ClockSetGame::draggedHand() const {
     return variant_.dragsMinute ? minuteHand.get() : hourHand.get();
@@ -127,16 +120,8 @@ void ClockSetGame::wrongAnswer() {
         startRoutine(animIdle());
 }
 
-tw::Routine ClockSetGame::delayedDestroyObjects() {
-    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { clear(); });
-}
-
-void ClockSetGame::destroyObjects() {
-    destroyAndContinue([this] { clear(); });
-}
-
-void ClockSetGame::clear() {
-    if (auto* g = allObject.get()) tw::destroy(g);
+tw::GameObject* ClockSetGame::questionGroup() const {
+    return allObject.get();
 }
 
 }  // namespace tapwise

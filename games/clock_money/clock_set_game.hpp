@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
 #include "games/clock_money/clock_face.hpp"
+#include "games/clock_money/clock_money_game.hpp"
 #include "games/clock_money/clock_variant.hpp"
 
 namespace tapwise {
@@ -23,7 +23,7 @@ namespace tapwise {
  * SetMinute draws its hour hand where the hour hand stands at that time
  * (halfway to the next hour at half past), which only changes the picture.
  */
-class ClockSetGame : public QuestionGame {
+class ClockSetGame : public ClockMoneyGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -49,7 +49,6 @@ class ClockSetGame : public QuestionGame {
     /** The dragged hand's pivot of the current question (hourHand or minuteHand). */
     [[nodiscard]] tw::GameObject* draggedHand() const;
 
-    void start() override;
     void SetupQuestion() override;
     /**
      * Judges the dragged hand against the target on its release (the argument
@@ -63,12 +62,8 @@ class ClockSetGame : public QuestionGame {
     /** Public, called by nothing: SetHourHand shows "No"; both return to "Idle" 1 s later. */
     void wrongAnswer() override;
 
-    tw::Routine delayedDestroyObjects();
-    /** Unused by the app: logs "Destroy fired", the group goes, the next question. */
-    void destroyObjects();
-
   private:
-    void clear();
+    [[nodiscard]] tw::GameObject* questionGroup() const override;
 
     const ClockSetVariant& variant_;
 };

@@ -5,8 +5,6 @@
 
 #include "app/audio_fx.hpp"
 #include "app/distinct_draw.hpp"
-#include "app/game_decider.hpp"
-#include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
@@ -19,7 +17,6 @@ namespace {
 
 constexpr int kPictureOrder = 2;
 constexpr int kLowestWrongAmount = 10;
-constexpr double kEndDelay = 3.0;
 
 std::vector<int> upTo(int lo, int hiExclusive) {
     std::vector<int> v(static_cast<size_t>(hiExclusive > lo ? hiExclusive - lo : 0));
@@ -30,14 +27,9 @@ std::vector<int> upTo(int lo, int hiExclusive) {
 }  // namespace
 
 MoneyCountingGame::MoneyCountingGame(const MoneyCountingVariant& variant)
-    : QuestionGame(variant.className),
+    : ClockMoneyGame(variant.className),
       coinAmount(variant.amounts.begin(), variant.amounts.end()),
       variant_(variant) {}
-
-void MoneyCountingGame::start() {
-    gameDecider = gameObject().getComponent<GameDecider>();
-    findMascot();
-}
 
 int MoneyCountingGame::total() const {
     int sum = 0;
@@ -69,17 +61,8 @@ void MoneyCountingGame::SetupQuestion() {
     tw::Handle<tw::GameObject>* images[4] = {&image1, &image2, &image3, &image4};
     for (size_t i = 0; i < 4; ++i) {
         const int index = numSelect[i];
-        tw::GameObject* picture = engine().createObject("coin " + std::to_string(i + 1));
-        auto* renderer = picture->addComponent<tw::SpriteRenderer>();
-        renderer->sortingOrder = kPictureOrder;
-        if (index >= 0 && static_cast<size_t>(index) < spriteList.size() &&
-            spriteList[static_cast<size_t>(index)])
-            renderer->sprite = spriteList[static_cast<size_t>(index)];
-        else
-            warnOnce("spriteList has " + std::to_string(spriteList.size()) + " pictures for " +
-                     std::to_string(coinAmount.size()) + " money indices; the missing ones stay empty");
-        picture->transform().setPosition(v.slots[i]);
-        frame::keepUnder(picture, group);
+        tw::GameObject* picture = makeMoneyPicture("coin " + std::to_string(i + 1), spriteList, index,
+                                                   coinAmount.size(), v.slots[i], group, kPictureOrder);
         if (v.scaled(index)) picture->transform().setLocalScale(v.pictureScale);
         *images[i] = picture;
     }
@@ -95,12 +78,9 @@ void MoneyCountingGame::SetupQuestion() {
 
     tw::Handle<tw::GameObject>* buttons[3] = {&btn1, &btn2, &btn3};
     for (size_t i = 0; i < 3; ++i) {
-        tw::GameObject* b = makeCopy(btnPrefabs, v.buttons[i], "button");
+        tw::GameObject* b = makeAnswerButton(btnPrefabs, v.buttons[i], v.tapKey, static_cast<int>(i));
         *buttons[i] = b;
         if (!b) continue;
-        auto* touch = b->addComponent<NewTouch>();
-        touch->currentGame = std::string(v.tapKey);
-        touch->answerNumber = static_cast<int>(i);
         if (auto* label = frame::textOf(b)) {
             label->text = v.amountLabel(numChoose[i]);
             label->fontSize = v.labelFontSize;
@@ -113,12 +93,7 @@ void MoneyCountingGame::SetupQuestion() {
 }
 
 void MoneyCountingGame::spinCorrect() {
-    spinRightButton({btn1.get(), btn2.get(), btn3.get()}, ranPlace);
-    QuestionAnswerAudio::playPositiveAudio();
-    AudioFx::playCorrectAudio();
-    mascotPlays("Yes");
-    startRoutine(delayedDestroyObjects());
-    finishQuestion();
+    praiseRightButton({btn1.get(), btn2.get(), btn3.get()}, ranPlace, true);
 }
 
 void MoneyCountingGame::wrongAnswer() {
@@ -127,16 +102,8 @@ void MoneyCountingGame::wrongAnswer() {
     mascotPlays("No");
 }
 
-tw::Routine MoneyCountingGame::delayedDestroyObjects() {
-    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { clear(); });
-}
-
-void MoneyCountingGame::destroyObjects() {
-    destroyAndContinue([this] { clear(); });
-}
-
-void MoneyCountingGame::clear() {
-    if (auto* g = objectGroup.get()) tw::destroy(g);
+tw::GameObject* MoneyCountingGame::questionGroup() const {
+    return objectGroup.get();
 }
 
 }  // namespace tapwise

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
+#include "games/clock_money/clock_money_game.hpp"
 #include "games/clock_money/money_variant.hpp"
 
 namespace tapwise {
@@ -15,7 +15,7 @@ namespace tapwise {
  * with equal chance; the answer slot holds its position. Each game class
  * passes its row of MoneyCountingVariant; nothing else differs.
  */
-class MoneyCountingGame : public QuestionGame {
+class MoneyCountingGame : public ClockMoneyGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -44,7 +44,6 @@ class MoneyCountingGame : public QuestionGame {
     /** The total of the four pictures of the current question. */
     [[nodiscard]] int total() const;
 
-    void start() override;
     void SetupQuestion() override;
     /** The right button: all three go dead, it spins with a burst, praise and the right sound, "Yes", the
      * end. */
@@ -52,12 +51,8 @@ class MoneyCountingGame : public QuestionGame {
     /** A wrong button: encouragement and the wrong sound, "No". */
     void wrongAnswer() override;
 
-    tw::Routine delayedDestroyObjects();
-    /** Unused by the app: logs "Destroy fired", the group goes, the next question. */
-    void destroyObjects();
-
   private:
-    void clear();
+    [[nodiscard]] tw::GameObject* questionGroup() const override;
 
     const MoneyCountingVariant& variant_;
 };

@@ -5,8 +5,6 @@
 
 #include "app/audio_fx.hpp"
 #include "app/distinct_draw.hpp"
-#include "app/game_decider.hpp"
-#include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
@@ -24,19 +22,13 @@ constexpr std::array<tw::Vec3, 3> kButtonPositions{
 constexpr float kLabelFontSize = 2.6f;
 constexpr tw::Vec3 kLabelScale{1.f, 1.5f, 1.f};
 constexpr int kPictureOrder = 2;
-constexpr double kEndDelay = 3.0;
 
 }  // namespace
 
 MoneyNamingGame::MoneyNamingGame(const MoneyNamingVariant& variant)
-    : QuestionGame(variant.className),
+    : ClockMoneyGame(variant.className),
       coinAmount(variant.values.begin(), variant.values.end()),
       variant_(variant) {}
-
-void MoneyNamingGame::start() {
-    gameDecider = gameObject().getComponent<GameDecider>();
-    findMascot();
-}
 
 void MoneyNamingGame::SetupQuestion() {
     const MoneyNamingVariant& v = variant_;
@@ -62,12 +54,9 @@ void MoneyNamingGame::SetupQuestion() {
 
     tw::Handle<tw::GameObject>* buttons[3] = {&btn1, &btn2, &btn3};
     for (size_t i = 0; i < 3; ++i) {
-        tw::GameObject* b = makeCopy(btnPrefabs, kButtonPositions[i], "button");
+        tw::GameObject* b = makeAnswerButton(btnPrefabs, kButtonPositions[i], v.tapKey, numSelect[i]);
         *buttons[i] = b;
         if (!b) continue;
-        auto* touch = b->addComponent<NewTouch>();
-        touch->currentGame = std::string(v.tapKey);
-        touch->answerNumber = numSelect[i];
         frame::keepUnder(b, group);
         if (auto* label = frame::textOf(b)) {
             label->fontSize = kLabelFontSize;
@@ -78,27 +67,12 @@ void MoneyNamingGame::SetupQuestion() {
         }
     }
 
-    tw::GameObject* picture = engine().createObject("coin");
-    auto* renderer = picture->addComponent<tw::SpriteRenderer>();
-    renderer->sortingOrder = kPictureOrder;
-    if (shown >= 0 && static_cast<size_t>(shown) < spriteList.size() &&
-        spriteList[static_cast<size_t>(shown)])
-        renderer->sprite = spriteList[static_cast<size_t>(shown)];
-    else
-        warnOnce("spriteList has " + std::to_string(spriteList.size()) + " pictures for " +
-                 std::to_string(coinAmount.size()) + " money indices; the missing ones stay empty");
-    picture->transform().setPosition(kPicturePosition);
-    frame::keepUnder(picture, group);
-    coinSelect = picture;
+    coinSelect = makeMoneyPicture("coin", spriteList, shown, coinAmount.size(), kPicturePosition, group,
+                                  kPictureOrder);
 }
 
 void MoneyNamingGame::spinCorrect() {
-    spinRightButton({btn1.get(), btn2.get(), btn3.get()}, numAnswer);
-    QuestionAnswerAudio::playPositiveAudio();
-    AudioFx::playCorrectAudio();
-    mascotPlays("Yes");
-    startRoutine(delayedDestroyObjects());
-    finishQuestion();
+    praiseRightButton({btn1.get(), btn2.get(), btn3.get()}, numAnswer, true);
 }
 
 void MoneyNamingGame::wrongAnswer() {
@@ -107,16 +81,8 @@ void MoneyNamingGame::wrongAnswer() {
     mascotPlays("No");
 }
 
-tw::Routine MoneyNamingGame::delayedDestroyObjects() {
-    return endAfter(kEndDelay, kEndOverDestroyDecide, [this] { clear(); });
-}
-
-void MoneyNamingGame::destroyObjects() {
-    destroyAndContinue([this] { clear(); });
-}
-
-void MoneyNamingGame::clear() {
-    if (auto* g = rectGroup.get()) tw::destroy(g);
+tw::GameObject* MoneyNamingGame::questionGroup() const {
+    return rectGroup.get();
 }
 
 }  // namespace tapwise

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "app/question_game.hpp"
 #include "engine/render/sprite.hpp"
+#include "games/clock_money/clock_money_game.hpp"
 #include "games/clock_money/money_variant.hpp"
 
 namespace tapwise {
@@ -15,7 +15,7 @@ namespace tapwise {
  * so a tap is right exactly on the button that names the picture. Each game
  * class passes its row of MoneyNamingVariant; nothing else differs.
  */
-class MoneyNamingGame : public QuestionGame {
+class MoneyNamingGame : public ClockMoneyGame {
   public:
     using QuizGame::spinCorrect;
     using QuizGame::wrongAnswer;
@@ -41,7 +41,6 @@ class MoneyNamingGame : public QuestionGame {
 
     [[nodiscard]] const MoneyNamingVariant& variant() const { return variant_; }
 
-    void start() override;
     void SetupQuestion() override;
     /** The right button: all three go dead, it spins with a burst, praise and the right sound, "Yes", the
      * end. */
@@ -49,12 +48,8 @@ class MoneyNamingGame : public QuestionGame {
     /** A wrong button: encouragement and the wrong sound, "No". */
     void wrongAnswer() override;
 
-    tw::Routine delayedDestroyObjects();
-    /** Unused by the app: logs "Destroy fired", the group goes, the next question. */
-    void destroyObjects();
-
   private:
-    void clear();
+    [[nodiscard]] tw::GameObject* questionGroup() const override;
 
     const MoneyNamingVariant& variant_;
 };
