@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/input/pointer.hpp"
 #include "engine/render/animator.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
@@ -126,9 +128,78 @@ class GameRun {
 
     std::unique_ptr<tw::HeadlessRunner> run;
 
+    // ---- what the game tests reach for in the scene
+    tw::Engine& engine() { return run->engine(); }
+    tw::GameObject& manager() { return *run->find("GameManager"); }
+    /** The game `G` on "GameManager". */
+    template <class G>
+    G& game() {
+        return *manager().getComponent<G>();
+    }
+    tapwise::AnswerVars& slot() { return *manager().getComponent<tapwise::AnswerVars>(); }
+    tw::Animator& mascot() { return *run->find("CharacterAvatarUI")->getComponent<tw::Animator>(); }
+    tw::AudioSystem& audio() { return engine().system<tw::AudioSystem>(); }
+    tw::PointerSystem& pointer() { return engine().system<tw::PointerSystem>(); }
+
+    /** A finger drag from one world point to another over `moves` frames, then the release (one frame each).
+     */
+    void drag(tw::Vec3 from, tw::Vec3 to, int moves) {
+        pointer().press(tw::PointerSystem::worldToScreen(from));
+        run->frames(1);
+        for (int i = 1; i <= moves; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(moves);
+            pointer().move(tw::PointerSystem::worldToScreen(tw::lerp(from, to, t)));
+            run->frames(1);
+        }
+        pointer().release(tw::PointerSystem::worldToScreen(to));
+        run->frames(1);
+    }
+    /** Live objects with this name. */
+    std::vector<tw::GameObject*> named(std::string_view name) {
+        std::vector<tw::GameObject*> out;
+        for (auto* o : engine().objects())
+            if (o->name == name && !o->destroyed()) out.push_back(o);
+        return out;
+    }
+
   private:
     // Set before the constructor's body makes the run, put back after the destructor's body ended it.
     DataRoot dataRoot_;
+};
+
+/**
+ * Opens the app's menu in `run` as a start does (every scene registered, one
+ * frame) and chooses `category`, so that loading "GameScene" next plays it.
+ */
+inline void chooseCategory(tw::HeadlessRunner& run, int category) {
+    tapwise::registerScenes(run.engine());
+    run.load(tapwise::kFirstScene);
+    run.frames(1);
+    tapwise::MainAppManager::Instance()->setLevel(category);
+}
+
+/** The class names of the games the loop sets up, from the recorder's making until stop() or its end. */
+class SetupNames {
+  public:
+    SetupNames()
+        : token_(tapwise::GameDecider::OnGameSetup.subscribe(
+              [this](tapwise::GameDecider&, tapwise::QuizGame& g) { names.push_back(g.gameName()); })) {}
+    ~SetupNames() { stop(); }
+    SetupNames(const SetupNames&) = delete;
+    SetupNames& operator=(const SetupNames&) = delete;
+
+    /** Records nothing more. */
+    void stop() {
+        if (!live_) return;
+        tapwise::GameDecider::OnGameSetup.unsubscribe(token_);
+        live_ = false;
+    }
+
+    std::vector<std::string> names;
+
+  private:
+    tw::EventToken token_;
+    bool live_ = true;
 };
 
 /** Sets up one question (or round) of `game` with the shared generator pinned to `seed` while it is built. */
@@ -138,6 +209,22 @@ G& setUpPinned(G& game, uint32_t seed) {
     game.SetupQuestion();
     tw::Clock::pinSeed(std::nullopt);
     return game;
+}
+
+/** The question text the game scene shows now. */
+inline std::string questionText(GameRun& w) {
+    auto* t = w.run->find("QuestionText")->getComponent<tw::UIText>();
+    return t ? t->text : std::string();
+}
+
+/** The clip paths of the spoken question queued now, in order, the empty parts left out. */
+inline std::vector<std::string> queuedClips() {
+    using tapwise::QuestionAnswerAudio;
+    std::vector<std::string> out;
+    for (const auto* part : {&QuestionAnswerAudio::questionPart1, &QuestionAnswerAudio::questionPart2,
+                             &QuestionAnswerAudio::questionPart3, &QuestionAnswerAudio::questionPart4})
+        if (*part) out.push_back((*part)->path);
+    return out;
 }
 
 /** The text of an object's (child) world text, "<none>" without one. */

@@ -43,10 +43,7 @@ TEST(ArithmeticResources, TheGameSceneConfiguresEveryGameWithLoadedSpritesAndTem
     gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     tw::HeadlessRunner run;
-    tapwise::registerScenes(run.engine());
-    run.load(tapwise::kFirstScene);
-    run.frames(1);
-    tapwise::MainAppManager::Instance()->setLevel(arithtest::kNoCategory);
+    gametest::chooseCategory(run, arithtest::kNoCategory);
     run.load("GameScene");
     run.frames(2);
     auto* manager = run.find("GameManager");

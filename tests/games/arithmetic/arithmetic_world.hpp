@@ -94,21 +94,12 @@ class World : public gametest::GameRun {
     /** "decide", "check" and "QUESTIONOVER" (the latter two with an ad manager) in the order they came. */
     std::vector<std::string> journal;
 
-    tw::Engine& engine() { return run->engine(); }
-    tw::GameObject& manager() { return *run->find("GameManager"); }
-    template <class G>
-    G& game() {
-        return *manager().getComponent<G>();
-    }
     tapwise::mathLevel& ladder() { return *manager().getComponent<tapwise::mathLevel>(); }
-    tapwise::AnswerVars& slot() { return *manager().getComponent<tapwise::AnswerVars>(); }
     tapwise::GameDecider& decider() { return *manager().getComponent<tapwise::GameDecider>(); }
-    tw::Animator& mascot() { return *run->find("CharacterAvatarUI")->getComponent<tw::Animator>(); }
     PointAds* ads() {
         auto* o = run->find("AdManager");
         return o ? o->getComponent<PointAds>() : nullptr;
     }
-    tw::AudioSystem& audio() { return engine().system<tw::AudioSystem>(); }
 
     /** Sets up one question of a game with the shared generator pinned to `seed`. */
     template <class G>

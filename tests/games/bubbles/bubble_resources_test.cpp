@@ -37,13 +37,8 @@ TEST(BubbleResources, TheGameSceneCarriesTheBubbleGamesAndStartsARoundInCategory
     gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     tw::HeadlessRunner run;
-    tapwise::registerScenes(run.engine());
-    run.load(tapwise::kFirstScene);
-    run.frames(1);
-    tapwise::MainAppManager::Instance()->setLevel(2);
-    std::vector<std::string> setups;
-    auto token = tapwise::GameDecider::OnGameSetup.subscribe(
-        [&](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.gameName()); });
+    gametest::chooseCategory(run, 2);
+    gametest::SetupNames setup;
     run.load("GameScene");
     run.frames(1);
     auto* manager = run.find("GameManager");
@@ -53,8 +48,8 @@ TEST(BubbleResources, TheGameSceneCarriesTheBubbleGamesAndStartsARoundInCategory
     EXPECT_TRUE(score->foundAllGames());
     EXPECT_TRUE(manager->getComponent<tapwise::GameDecider>()->hasGamesFor(2));
     run.advance(0.1);
-    tapwise::GameDecider::OnGameSetup.unsubscribe(token);
-    ASSERT_EQ(setups.size(), 1u);
+    setup.stop();
+    ASSERT_EQ(setup.names.size(), 1u);
     EXPECT_NE(tapwise::NewTouch::gameOfKey(bubbletest::games()[0].tapKey), "");
 
     for (const auto& row : bubbletest::games()) {

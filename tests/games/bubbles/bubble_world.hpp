@@ -126,18 +126,10 @@ class World : public gametest::GameRun {
     std::vector<double> questionOverTimes;
     int finishes = 0;
 
-    tw::Engine& engine() { return run->engine(); }
-    tw::GameObject& manager() { return *run->find("GameManager"); }
     tapwise::BubbleGame& game(const GameRow& row) { return *row.of(manager()); }
-    template <class G>
-    G& game() {
-        return *manager().getComponent<G>();
-    }
     tapwise::NumberScore& score() { return *manager().getComponent<tapwise::NumberScore>(); }
-    tapwise::AnswerVars& slot() { return *manager().getComponent<tapwise::AnswerVars>(); }
     tapwise::GameDecider& decider() { return *manager().getComponent<tapwise::GameDecider>(); }
     CompletionProbe& probe() { return *manager().getComponent<CompletionProbe>(); }
-    tw::AudioSystem& audio() { return engine().system<tw::AudioSystem>(); }
     void setCategory(int c) { tapwise::MainAppManager::Instance()->setLevel(c); }
 
     /** Sets up one round with the shared generator pinned to `seed` while it is built. */
@@ -213,13 +205,6 @@ class World : public gametest::GameRun {
         for (auto* s : engine().findObjectsOfType<tapwise::NumberScore>())
             if (!s->currentGame.empty() && !s->gameObject().destroyed()) return &s->gameObject();
         return nullptr;
-    }
-    /** Live objects with this name. */
-    std::vector<tw::GameObject*> named(std::string_view name) {
-        std::vector<tw::GameObject*> out;
-        for (auto* o : engine().objects())
-            if (o->name == name && !o->destroyed()) out.push_back(o);
-        return out;
     }
 
   private:

@@ -161,10 +161,7 @@ TEST(ClockMoneyResources, TheGameSceneConfiguresEveryGameAndEachQuestionEndsWith
     gametest::DataRoot root(gametest::builtData());
     ASSERT_TRUE(root.ok);
     tw::HeadlessRunner run;
-    tapwise::registerScenes(run.engine());
-    run.load(tapwise::kFirstScene);
-    run.frames(1);
-    tapwise::MainAppManager::Instance()->setLevel(clocktest::kNoCategory);
+    gametest::chooseCategory(run, clocktest::kNoCategory);
     run.load("GameScene");
     run.advance(0.2);
     auto* manager = run.find("GameManager");

@@ -64,16 +64,6 @@ class World : public gametest::GameRun {
     std::vector<double> questionOvers;
     std::vector<float> questionOverValues;
 
-    tw::Engine& engine() { return run->engine(); }
-    tw::GameObject& manager() { return *run->find("GameManager"); }
-    template <class G>
-    G& game() {
-        return *manager().getComponent<G>();
-    }
-    tapwise::AnswerVars& slot() { return *manager().getComponent<tapwise::AnswerVars>(); }
-    tw::Animator& mascot() { return *run->find("CharacterAvatarUI")->getComponent<tw::Animator>(); }
-    tw::AudioSystem& audio() { return engine().system<tw::AudioSystem>(); }
-    tw::PointerSystem& pointer() { return engine().system<tw::PointerSystem>(); }
     std::vector<std::string> clipsOn(const std::string& object) { return audio().startedClips(object); }
 
     /**

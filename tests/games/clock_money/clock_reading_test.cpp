@@ -15,6 +15,8 @@
 namespace {
 
 using clocktest::World;
+using gametest::questionText;
+using gametest::queuedClips;
 using tapwise::ClockChoiceGame;
 using tapwise::ClockReadingGame;
 using tapwise::QuestionAnswerAudio;
@@ -26,19 +28,6 @@ int hourShown(tw::GameObject* hourPivot, bool half) {
     if (turned <= 0.f) turned += 360.f;
     const int h = static_cast<int>(std::lround(turned / 30.f));
     return h == 0 ? 12 : h;
-}
-
-std::string questionText(World& w) {
-    auto* t = w.run->find("QuestionText")->getComponent<tw::UIText>();
-    return t ? t->text : std::string();
-}
-
-std::vector<std::string> queuedClips() {
-    std::vector<std::string> out;
-    for (const auto* part : {&QuestionAnswerAudio::questionPart1, &QuestionAnswerAudio::questionPart2,
-                             &QuestionAnswerAudio::questionPart3, &QuestionAnswerAudio::questionPart4})
-        if (*part) out.push_back((*part)->path);
-    return out;
 }
 
 void expectNear(tw::Vec3 a, tw::Vec3 b, float eps = 1e-4f) {

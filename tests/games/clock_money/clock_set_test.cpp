@@ -17,6 +17,8 @@
 namespace {
 
 using clocktest::World;
+using gametest::questionText;
+using gametest::queuedClips;
 using tapwise::ClockSetGame;
 using tapwise::QuestionAnswerAudio;
 
@@ -30,19 +32,6 @@ float wrapped(float degrees) {
 float apart(float a, float b) {
     const float d = std::fabs(wrapped(a) - wrapped(b));
     return std::min(d, 360.f - d);
-}
-
-std::string questionText(World& w) {
-    auto* t = w.run->find("QuestionText")->getComponent<tw::UIText>();
-    return t ? t->text : std::string();
-}
-
-std::vector<std::string> queuedClips() {
-    std::vector<std::string> out;
-    for (const auto* part : {&QuestionAnswerAudio::questionPart1, &QuestionAnswerAudio::questionPart2,
-                             &QuestionAnswerAudio::questionPart3, &QuestionAnswerAudio::questionPart4})
-        if (*part) out.push_back((*part)->path);
-    return out;
 }
 
 /** Sets up questions of `g` over seeds until `want` holds; false when none of 3000 seeds gives it. */

@@ -37,25 +37,20 @@ TEST(GrammarResources, TheGameSceneCarriesTheGrammarGamesAndStartsAQuestionInCat
     for (const int category : {7, 9}) {
         SCOPED_TRACE(category);
         tw::HeadlessRunner run;
-        tapwise::registerScenes(run.engine());
-        run.load(tapwise::kFirstScene);
-        run.frames(1);
-        tapwise::MainAppManager::Instance()->setLevel(category);
-        std::vector<std::string> setups;
-        auto token = tapwise::GameDecider::OnGameSetup.subscribe(
-            [&](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.gameName()); });
+        gametest::chooseCategory(run, category);
+        gametest::SetupNames setup;
         run.load("GameScene");
         run.frames(1);
         auto* manager = run.find("GameManager");
         ASSERT_NE(manager, nullptr);
         EXPECT_TRUE(manager->getComponent<tapwise::GameDecider>()->hasGamesFor(category));
         run.advance(0.1);
-        tapwise::GameDecider::OnGameSetup.unsubscribe(token);
-        ASSERT_EQ(setups.size(), 1u);
+        setup.stop();
+        ASSERT_EQ(setup.names.size(), 1u);
         const std::set<std::string> games =
             category == 7 ? std::set<std::string>{"NounGame", "VerbGame", "AdjectiveGame"}
                           : std::set<std::string>{"PunctuationGame"};
-        EXPECT_TRUE(games.count(setups[0])) << setups[0];
+        EXPECT_TRUE(games.count(setup.names[0])) << setup.names[0];
 
         for (const char* key : {"nounGame", "verbGame", "adjectiveGame"})
             EXPECT_NE(tapwise::NewTouch::gameOfKey(key), "") << key;
@@ -75,8 +70,8 @@ TEST(GrammarResources, TheGameSceneCarriesTheGrammarGamesAndStartsAQuestionInCat
         gametest::expectNoLineWith(run.logs().lines(),
                                    {"not found", "template is set", "is empty", "has no", "no animator",
                                     "no AnswerVars", "no GameDecider", "no group", "without a"});
-        auto* game =
-            dynamic_cast<tapwise::QuizGame*>(category == 7 ? tapwise::findGame(*manager, setups[0]) : marks);
+        auto* game = dynamic_cast<tapwise::QuizGame*>(
+            category == 7 ? tapwise::findGame(*manager, setup.names[0]) : marks);
         ASSERT_NE(game, nullptr);
         if (auto* words = dynamic_cast<tapwise::WordClassGame*>(game)) {
             EXPECT_TRUE(words->answering());

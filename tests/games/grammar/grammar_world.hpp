@@ -73,16 +73,6 @@ class World : public gametest::GameRun {
     /** "decide" and "QUESTIONOVER" in the order they came. */
     std::vector<std::string> journal;
 
-    tw::Engine& engine() { return run->engine(); }
-    tw::GameObject& manager() { return *run->find("GameManager"); }
-    template <class G>
-    G& game() {
-        return *manager().getComponent<G>();
-    }
-    tw::Animator& mascot() { return *run->find("CharacterAvatarUI")->getComponent<tw::Animator>(); }
-    tw::AudioSystem& audio() { return engine().system<tw::AudioSystem>(); }
-    tw::PointerSystem& pointer() { return engine().system<tw::PointerSystem>(); }
-
     /** Sets up a question of `G` on sentence `row` (of `rows`) and lets it build until it is shown. */
     template <class G>
     G& setUpRow(int rows, int row, bool waitUntilShown = true) {
@@ -98,17 +88,7 @@ class World : public gametest::GameRun {
         run->frames(2);
     }
     /** A drag from one world point to another over `moves` frames, then the release (one frame each). */
-    void drag(tw::Vec3 from, tw::Vec3 to, int moves = 6) {
-        pointer().press(tw::PointerSystem::worldToScreen(from));
-        run->frames(1);
-        for (int i = 1; i <= moves; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(moves);
-            pointer().move(tw::PointerSystem::worldToScreen(from + (to - from) * t));
-            run->frames(1);
-        }
-        pointer().release(tw::PointerSystem::worldToScreen(to));
-        run->frames(1);
-    }
+    void drag(tw::Vec3 from, tw::Vec3 to, int moves = 6) { GameRun::drag(from, to, moves); }
 
     /** The drawn text items, in painting order. */
     std::vector<tw::DrawItem> texts() {

@@ -83,21 +83,16 @@ TEST(WordResources, TheGameSceneRunsAQuestionOfEveryWordGameWithNothingMissing) 
     for (int category : {5, 8, 10, 12}) {
         SCOPED_TRACE(category);
         tw::HeadlessRunner run;
-        tapwise::registerScenes(run.engine());
-        run.load(tapwise::kFirstScene);
-        run.frames(1);
-        tapwise::MainAppManager::Instance()->setLevel(category);
-        std::vector<std::string> setups;
-        auto token = tapwise::GameDecider::OnGameSetup.subscribe(
-            [&](tapwise::GameDecider&, tapwise::QuizGame& g) { setups.push_back(g.gameName()); });
+        gametest::chooseCategory(run, category);
+        gametest::SetupNames setup;
         run.load("GameScene");
         run.frames(1);
         auto* manager = run.find("GameManager");
         ASSERT_NE(manager, nullptr);
         EXPECT_TRUE(manager->getComponent<tapwise::GameDecider>()->hasGamesFor(category));
         run.advance(6);
-        tapwise::GameDecider::OnGameSetup.unsubscribe(token);
-        ASSERT_EQ(setups.size(), 1u);
+        setup.stop();
+        ASSERT_EQ(setup.names.size(), 1u);
         // Category 5 draws one of its two games; set up the other too.
         if (category == 5) {
             manager->getComponent<tapwise::TensesSentence>()->setUpRow(3);

@@ -62,16 +62,6 @@ class World : public gametest::GameRun {
     std::vector<double> questionOverTimes;
     int finishes = 0;
 
-    tw::Engine& engine() { return run->engine(); }
-    tw::GameObject& manager() { return *run->find("GameManager"); }
-    template <class G>
-    G& game() {
-        return *manager().getComponent<G>();
-    }
-    tapwise::AnswerVars& slot() { return *manager().getComponent<tapwise::AnswerVars>(); }
-    tw::AudioSystem& audio() { return engine().system<tw::AudioSystem>(); }
-    tw::PointerSystem& pointer() { return engine().system<tw::PointerSystem>(); }
-    tw::Animator& mascot() { return *run->find("CharacterAvatarUI")->getComponent<tw::Animator>(); }
     [[nodiscard]] std::string mascotState() { return mascot().currentState(); }
 
     /** Sets up one question with the shared generator pinned to `seed` while it is built. */
@@ -86,17 +76,7 @@ class World : public gametest::GameRun {
         run->frames(2);
     }
     /** A finger drag from one world point to another over `moves` frames, then the release. */
-    void drag(tw::Vec3 from, tw::Vec3 to, int moves = 8) {
-        pointer().press(tw::PointerSystem::worldToScreen(from));
-        run->frames(1);
-        for (int i = 1; i <= moves; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(moves);
-            pointer().move(tw::PointerSystem::worldToScreen(tw::lerp(from, to, t)));
-            run->frames(1);
-        }
-        pointer().release(tw::PointerSystem::worldToScreen(to));
-        run->frames(1);
-    }
+    void drag(tw::Vec3 from, tw::Vec3 to, int moves = 8) { GameRun::drag(from, to, moves); }
     /** Steps until the simulated clock reaches `t` (the first frame at or after it). */
     void runUntil(double t) {
         while (run->time() < t - 1e-9) run->frames(1);
@@ -109,13 +89,6 @@ class World : public gametest::GameRun {
         std::vector<tw::AudioEvent> out;
         for (const auto& e : audio().eventsOf(source))
             if (e.start) out.push_back(e);
-        return out;
-    }
-    /** Live objects with this name. */
-    std::vector<tw::GameObject*> named(std::string_view name) {
-        std::vector<tw::GameObject*> out;
-        for (auto* o : engine().objects())
-            if (o->name == name && !o->destroyed()) out.push_back(o);
         return out;
     }
 
