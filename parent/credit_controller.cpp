@@ -13,9 +13,7 @@ void CreditController::awake() {
         auto it = p.find("arg");
         creditEvent(it == p.end() ? 0 : it->second.intOr(0));
     });
-}
-
-void CreditController::onEnable() {
+    // Once: the engine adds these at every enable and drops them at every disable.
     listenWhileEnabled("PARENTGATERETURN", [this](const tw::Value& v) { OnParentGateReturn(v); });
 }
 

@@ -13,10 +13,9 @@ namespace tapwise {
  */
 class CreditController : public tw::Component {
   public:
-    /** Declares creditEvent (integer "arg") for the scene's bindings. */
+    /** Declares creditEvent (integer "arg") for the scene's bindings, and listens to "PARENTGATERETURN" while
+     * enabled. */
     void awake() override;
-    /** Listens to "PARENTGATERETURN" while enabled. */
-    void onEnable() override;
 
     /** The screen's buttons by number, after the button sound: 1 "SettingScreen", 2 the gate. */
     void creditEvent(int numTapped);

@@ -67,9 +67,7 @@ std::optional<int> ParentLock::readYear(std::string_view text) {
 void ParentLock::awake() {
     defineMethod("checkYearBirth", [this](const tw::Params&) { checkYearBirth(); });
     defineMethod("closeTapped", [this](const tw::Params&) { closeTapped(); });
-}
-
-void ParentLock::onEnable() {
+    // Once: the engine adds these at every enable and drops them at every disable.
     listenWhileEnabled("PARENTGATE", [this](const tw::Value& v) { OnShowParentGate(v); });
     listenWhileEnabled("PARENTGATEHIDE", [this](const tw::Value& v) { OnHideParentGate(v); });
     listenWhileEnabled("OnShakeParent", [this](const tw::Value& v) { OnShakeParent(v); });

@@ -60,10 +60,9 @@ class ParentLock : public tw::Component {
      */
     [[nodiscard]] static std::optional<int> readYear(std::string_view text);
 
-    /** Declares checkYearBirth and closeTapped for the scene's bindings. */
+    /** Declares checkYearBirth and closeTapped for the scene's bindings, and listens to "PARENTGATE",
+     * "PARENTGATEHIDE" and "OnShakeParent" while enabled. */
     void awake() override;
-    /** Listens to "PARENTGATE", "PARENTGATEHIDE" and "OnShakeParent" while enabled. */
-    void onEnable() override;
     /** Hides the panel and takes the close sound's source. */
     void start() override;
 

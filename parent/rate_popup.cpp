@@ -15,9 +15,7 @@ void RatePopup::awake() {
         auto it = p.find("arg");
         goRateStar(it == p.end() ? 0 : it->second.intOr(0));
     });
-}
-
-void RatePopup::onEnable() {
+    // Once: the engine adds these at every enable and drops them at every disable.
     listenWhileEnabled("RATEUSPOPUP", [this](const tw::Value& v) { OnShowRatePopup(v); });
 }
 

@@ -26,10 +26,9 @@ class RatePopup : public tw::Component {
     /** The last star tapped, 0 (one star) to 4 (five); kept between showings. */
     int rateNum = 0;
 
-    /** Hides the panel at once; declares the button handlers for the scene's bindings. */
+    /** Hides the panel at once; declares the button handlers for the scene's bindings, and listens to
+     * "RATEUSPOPUP" while enabled. */
     void awake() override;
-    /** Listens to "RATEUSPOPUP" while enabled. */
-    void onEnable() override;
 
     /** "RATEUSPOPUP": shows the panel, then sends "PARENTGATEHIDE" 0. */
     void OnShowRatePopup(const tw::Value& data);

@@ -60,9 +60,7 @@ void SettingController::awake() {
         auto it = p.find("arg");
         BtnTapped(it == p.end() ? std::string() : it->second.stringOr(""));
     });
-}
-
-void SettingController::onEnable() {
+    // Once: the engine adds these at every enable and drops them at every disable.
     listenWhileEnabled("PARENTGATERETURN", [this](const tw::Value& v) { OnParentGateReturn(v); });
 }
 

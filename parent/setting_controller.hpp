@@ -34,10 +34,9 @@ class SettingController : public tw::Component {
     tw::Handle<tw::GameObject> musicManager;
     tw::Handle<tw::GameObject> musicText;
 
-    /** Declares BtnTapped (string "arg") for the scene's bindings. */
+    /** Declares BtnTapped (string "arg") for the scene's bindings, and listens to "PARENTGATERETURN" while
+     * enabled. */
     void awake() override;
-    /** Listens to "PARENTGATERETURN" while enabled. */
-    void onEnable() override;
     /** Finds the two objects, reads the name and identifier, shows the music switch. */
     void start() override;
 

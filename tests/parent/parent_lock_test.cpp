@@ -195,6 +195,23 @@ TEST_F(GateTest, WithTheSwitchOffThePanelNeverShows) {
     EXPECT_FALSE(gate->panelShown());
 }
 
+TEST_F(GateTest, AGateSwitchedOffAndOnAgainAnswersOnce) {
+    gate->AndroidParentGate = false;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        gate->setEnabled(false);
+        answers.clear();
+        request("CROSSPROMO");
+        EXPECT_TRUE(answers.empty()) << "not listening while disabled";
+        gate->setEnabled(true);
+        request("CROSSPROMO");
+        ASSERT_EQ(answers.size(), 1u) << "one answer, however often the gate was enabled";
+        EXPECT_EQ(answers[0].message, "OnGoToLink");
+    }
+    for (const char* m : {"PARENTGATE", "PARENTGATEHIDE", "OnShakeParent"})
+        EXPECT_EQ(e.dispatcher().listenerCount(m), 1) << m;
+}
+
 TEST_F(GateTest, TheShakeMovesAlongXOnlyAndANewRequestStopsIt) {
     request("RATING");
     const tw::Vec3 rest = panel->transform().position();
