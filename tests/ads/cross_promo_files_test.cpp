@@ -1,0 +1,89 @@
+// The names the cross-promotion panel reads in its document and the cache file
+// names it writes: benign names stay as they are, anything that could leave the
+// data folder or clash is escaped, and over-long names are refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ads/cross_promo_files.hpp"
+
+namespace {
+
+using namespace tapwise::crosspromo;
+
+TEST(CrossPromoNames, EveryImageNumberHasItsKeys) {
+    struct Case {
+        int n;
+        const char* nameKey;
+    } cases[] = {
+        {1, "image1Background"},
+        {2, "image2Header"},
+        {3, "image3CloseButton"},
+        {4, "image4app1"},
+        {5, "image5DownloadButton"},
+        {6, "image6MidBanner"},
+        {7, "image7MidTitle"},
+        {8, "image8GameBg"},
+        {9, "image9app2"},
+        {18, "image18GameBg"},
+        {19, "image19app7"},
+        {30, "image30GameBg"},
+        {31, "image31app13"},
+        {0, ""},
+        {32, ""},
+        {-1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(nameKey(c.n), c.nameKey);
+    }
+    // Every even number from 8 is a tile background, every odd one an icon with app number (n - 5) / 2.
+    for (int n = 8; n <= kImages; ++n)
+        EXPECT_EQ(nameKey(n), "image" + std::to_string(n) +
+                                  (n % 2 == 0 ? std::string("GameBg") : "app" + std::to_string((n - 5) / 2)));
+    EXPECT_EQ(downloadKey(12), "image12DownloadURL");
+    EXPECT_EQ(linkKey(19), "image19LinkURLGplay");
+}
+
+TEST(CrossPromoNames, CacheFileNamesStayPlainAndInsideOneFolder) {
+    struct Case {
+        const char* appId;
+        std::string name;
+        const char* stamp;
+        const char* file;
+    } cases[] = {
+        {"A1", "Stars", "7", "A1_Stars_v7.png"},
+        {"io.example.App", "tile-blue_2", "2024.1", "io.example.App_tile-blue_2_v2024.1.png"},
+        {"A1", "Story Trail", "1", "A1_Story%20Trail_v1.png"},
+        {"A1", "../../escape", "1", "A1_..%2F..%2Fescape_v1.png"},
+        {"A1", "a/b\\c", "1", "A1_a%2Fb%5Cc_v1.png"},
+        {"A1", "..", "1", "A1_.._v1.png"},
+        {"A1", "100%", "1",
+         "A1_100%25_v1.png"},  // "%" itself is escaped, so "%25" cannot come from two names
+        {"A1", "%25", "1", "A1_%2525_v1.png"},
+        {"A1", std::string("nul\0byte", 8), "1", "A1_nul%00byte_v1.png"},
+        {"A1", "line\nbreak", "1", "A1_line%0Abreak_v1.png"},
+        {"A1", "\xC3\xA9t\xC3\xA9", "1", "A1_%C3%A9t%C3%A9_v1.png"},  // UTF-8 bytes one by one
+        {"A/1", "x", "../9", "A%2F1_x_v..%2F9.png"},                  // the id and the stamp too
+        {"A1", "", "", "A1__v.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto file = cacheFileName(c.appId, c.name, c.stamp);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(*file, c.file);
+        EXPECT_EQ(file->find('/'), std::string::npos);
+        EXPECT_EQ(file->find('\\'), std::string::npos);
+    }
+}
+
+TEST(CrossPromoNames, NamesLongerThanTheCapAreRefused) {
+    // "A1_" + name + "_v1.png" is 10 bytes besides the name.
+    EXPECT_EQ(cacheFileName("A1", std::string(190, 'n'), "1")->size(), kMaxFileName);
+    EXPECT_FALSE(cacheFileName("A1", std::string(191, 'n'), "1").has_value());
+    // The cap counts the escaped bytes: 64 slashes are 192 bytes.
+    EXPECT_FALSE(cacheFileName("A1", std::string(64, '/'), "1").has_value());
+    EXPECT_TRUE(cacheFileName("A1", std::string(63, '/'), "1").has_value());
+}
+
+}  // namespace
