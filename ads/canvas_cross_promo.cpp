@@ -1,0 +1,271 @@
+#include "ads/canvas_cross_promo.hpp"
+
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+#include "engine/messages/dispatcher.hpp"
+#include "engine/net/http.hpp"
+#include "engine/net/url_opener.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/storage/app_data.hpp"
+#include "engine/storage/atomic_file.hpp"
+#include "engine/storage/prefs.hpp"
+
+namespace tapwise {
+namespace {
+
+namespace fs = std::filesystem;
+
+void say(const std::string& line) {
+    tw::log("CanvasCrossPromo: " + line);
+}
+
+/** Why a finished request brought nothing usable, for log lines. */
+std::string reasonOf(const tw::HttpRequest& www) {
+    if (!www.error().empty()) return www.error();
+    if (www.progress() != 1.f) return "incomplete answer";
+    return "no error";
+}
+
+}  // namespace
+
+void CanvasCrossPromo::awake() {
+    defineMethod("startShowing", [this](const tw::Params&) { startShowing(); });
+    defineMethod("OnDestroyClose", [this](const tw::Params&) { OnDestroyClose(); });
+    defineMethod("pressBtnLink", [this](const tw::Params& p) {
+        auto it = p.find("arg");
+        if (it != p.end()) pressBtnLink(it->second.intOr(0));
+    });
+    // The engine adds the listener at every enable and drops it at every
+    // disable, so the links work again after the panel was switched off and on.
+    listenWhileEnabled("OnGoToLink", [this](const tw::Value& v) { OnGoToLink(v); });
+}
+
+void CanvasCrossPromo::start() {
+    if (auto* canvas = CrossPromoCanvas.get()) canvas->setActive(false);
+    if (auto* ready = btnReady.get()) ready->setActive(false);
+    UIObj = {};
+    AppName = {};
+    IsReady = false;
+
+    const fs::path folder = tw::AppData::folder();
+    if (folder.empty()) {
+        say("no app data folder; the panel stays empty");
+        return;
+    }
+    saveImage = (folder / "").string();
+    if (url.empty() || AppID.empty()) {
+        say(url.empty() ? "no document address is set; nothing is downloaded"
+                        : "no app id is set; nothing is downloaded");
+        return;
+    }
+    startRoutine(OnCheckUpdate());
+    startRoutine(OnStart());
+}
+
+std::optional<tw::Json> CanvasCrossPromo::readDocument(const std::string& text) {
+    std::optional<tw::Json> doc = tw::Json::parse(text);
+    if (!doc || !doc->isObject()) return std::nullopt;
+    std::optional<std::string> stamp = (*doc)["lastNetworkUpdate"].text();
+    if (!stamp) return std::nullopt;
+    JsonString = text;
+    jsonVersion = *stamp;
+    return doc;
+}
+
+tw::Routine CanvasCrossPromo::OnCheckUpdate() {
+    tw::HttpRequest www = tw::HttpRequest::get(url);
+    co_await tw::WaitForRequest{www};
+    if (www.progress() != 1.f || !www.error().empty()) {
+        say("update check failed (" + reasonOf(www) + ")");
+        co_return;
+    }
+    const std::optional<tw::Json> doc = tw::Json::parse(www.text());
+    std::optional<std::string> stamp = doc ? (*doc)["lastNetworkUpdate"].text() : std::nullopt;
+    if (!doc || !doc->isObject() || !stamp) {
+        say("the downloaded document is not JSON with a \"lastNetworkUpdate\"; the cache stays as it is");
+        co_return;
+    }
+    if (tw::Prefs::getString(crosspromo::kVersionKey) == *stamp) co_return;
+    // The file first: a stamp stored for a document that was never written
+    // would keep the new document out of the cache for good.
+    if (!tw::AppData::writeText(crosspromo::kDocumentFile, www.text())) co_return;
+    tw::Prefs::setString(crosspromo::kVersionKey, *stamp);
+}
+
+tw::Routine CanvasCrossPromo::OnStart() {
+    if (std::optional<std::string> cached = tw::AppData::readText(crosspromo::kDocumentFile)) {
+        if (std::optional<tw::Json> doc = readDocument(*cached)) {
+            OnDoneDownloadJson(std::move(*doc));
+            co_return;
+        }
+        say("the cached " + std::string(crosspromo::kDocumentFile) +
+            " is not JSON with a \"lastNetworkUpdate\"; downloading the document again");
+    }
+    tw::HttpRequest www = tw::HttpRequest::get(url);
+    co_await tw::WaitForRequest{www};
+    if (www.progress() != 1.f || !www.error().empty()) {
+        say("the document did not arrive (" + reasonOf(www) + "); the panel stays empty");
+        co_return;
+    }
+    std::optional<tw::Json> doc = readDocument(www.text());
+    if (!doc) {
+        say("the downloaded document is not JSON with a \"lastNetworkUpdate\"; the panel stays empty");
+        co_return;
+    }
+    tw::AppData::writeText(crosspromo::kDocumentFile, www.text());
+    OnDoneDownloadJson(std::move(*doc));
+}
+
+void CanvasCrossPromo::OnDoneDownloadJson(tw::Json document) {
+    itemData = std::move(document);
+    if (itemData[AppID].count() == 0)
+        say("the document has nothing under \"" + AppID + "\"; the panel stays empty");
+    for (int k = 0; k < crosspromo::kImages; ++k) startRoutine(btn(k, k + 1));
+}
+
+std::optional<std::string> CanvasCrossPromo::getItem(std::string_view name, std::string_view type) const {
+    const tw::Json app = itemData[name];
+    if (!app.isObject() || app.count() == 0) return std::nullopt;
+    return app[type].text();
+}
+
+tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
+    const auto slot = static_cast<size_t>(num);
+    const std::string number = std::to_string(numUI);
+    std::optional<std::string> name = getItem(AppID, crosspromo::nameKey(numUI));
+    if (!name) co_return;
+    AppName[slot] = *name;
+
+    const std::optional<std::string> file = crosspromo::cacheFileName(AppID, *name, jsonVersion);
+    if (!file) {
+        say("the cache file name of image " + number + " would be longer than " +
+            std::to_string(crosspromo::kMaxFileName) + " bytes; the image is skipped");
+        co_return;
+    }
+    // The escaped name is one plain file name; the path must still end up right inside the data folder.
+    const std::optional<fs::path> path = tw::AppData::pathOf(*file);
+    const fs::path folder = (tw::AppData::folder() / "").parent_path();
+    if (!path || path->parent_path() != folder || path->filename() != *file) {
+        say("image " + number + " has no safe place in the data folder; the image is skipped");
+        co_return;
+    }
+
+    if (tw::AppData::exists(*file)) {
+        const std::optional<std::string> bytes = tw::AppData::readText(*file);
+        tw::DecodedImage cached = bytes ? tw::decodeImage(*bytes) : tw::DecodedImage{nullptr, "unreadable"};
+        if (cached) {
+            UIObj[slot] = std::move(cached.image);
+            co_return;
+        }
+        say("the cached " + *file + " does not decode (" + cached.error + "); downloading it again");
+        tw::AppData::remove(*file);
+    }
+
+    std::optional<std::string> address = getItem(AppID, crosspromo::downloadKey(numUI));
+    if (!address) co_return;
+    tw::HttpRequest www = tw::HttpRequest::getImage(*address);
+    co_await tw::WaitForRequest{www};
+    if (www.progress() != 1.f) {
+        say("image " + number + " did not arrive (" + reasonOf(www) + ")");
+        co_return;
+    }
+    if (!www.error().empty()) {
+        imageError(numUI, www.error(), *address);
+        co_return;
+    }
+    tw::ImagePtr image = www.image();
+    if (!image) {
+        say("image " + number + " does not decode (" + www.imageError() +
+            "); it is neither shown nor cached");
+        co_return;
+    }
+    UIObj[slot] = image;
+    const std::optional<std::string> png = tw::encodePng(*image);
+    if (!png || !tw::writeFileAtomically(*path, *png))
+        say("image " + number + " could not be cached in " + *file);
+}
+
+void CanvasCrossPromo::imageError(int numUI, const std::string& error, const std::string& address) {
+    tw::log(error + " " + AppID + " " + address);
+    if (restarts_ >= kMaxRestarts) {
+        say("image " + std::to_string(numUI) + " failed again after " + std::to_string(restarts_) +
+            " new starts; it stays empty");
+        return;
+    }
+    ++restarts_;
+    // Every routine of the panel ends here, and with them their requests, so
+    // no answer of this load arrives once the next one has begun.
+    stopAllRoutines();
+    startRoutine(restartLoad());
+}
+
+tw::Routine CanvasCrossPromo::restartLoad() {
+    co_await tw::WaitSeconds{kRestartPause};
+    startRoutine(OnStart());
+}
+
+void CanvasCrossPromo::update() {
+    if (IsReady && !showing && showBtn) {
+        putImagesOn();
+        showing = true;
+    }
+    if (!IsReady) {
+        bool all = true;
+        for (int k = 0; k < crosspromo::kImages && all; ++k) all = UIObj[static_cast<size_t>(k)] != nullptr;
+        if (all) {
+            IsReady = true;
+            showing = false;
+            if (auto* ready = btnReady.get(); ready && OnGplay) ready->setActive(true);
+        }
+    }
+}
+
+void CanvasCrossPromo::putImagesOn() {
+    auto put = [this](const tw::Handle<tw::UIImage>& target, int n) {
+        const tw::ImagePtr& image = UIObj[static_cast<size_t>(n - 1)];
+        if (auto* t = target.get(); t && image) t->sprite = tw::Sprite::fromImage(image);
+    };
+    put(Background, 1);
+    put(Header, 2);
+    put(closebtn, 3);
+    put(MainHeadline, 4);
+    put(MainDownLoadBtn, 5);
+    put(WhiteLine, 6);
+    put(WhiteLineText, 7);
+    for (int i = 0; i < kTiles; ++i) {
+        const auto tile = static_cast<size_t>(i);
+        put(Iconbg[tile], 8 + 2 * i);
+        put(Icon[tile], 9 + 2 * i);
+        if (auto* label = IconName[tile].get(); label && UIObj[tile * 2 + 8])
+            label->setText(AppName[tile * 2 + 8]);
+    }
+}
+
+void CanvasCrossPromo::startShowing() {
+    showBtn = true;
+    if (auto* canvas = CrossPromoCanvas.get()) canvas->setActive(true);
+}
+
+void CanvasCrossPromo::OnDestroyClose() {
+    showBtn = false;
+    if (auto* canvas = CrossPromoCanvas.get()) canvas->setActive(false);
+}
+
+void CanvasCrossPromo::pressBtnLink(int num) {
+    std::optional<std::string> link = getItem(AppID, crosspromo::linkKey(num));
+    if (!link || link->empty()) {
+        say("link button " + std::to_string(num) + " has no store link; nothing opens");
+        return;
+    }
+    tw::log(*link);
+    linktogo = std::move(*link);
+    engine().dispatcher().send("PARENTGATE", std::string("CROSSPROMO"));
+}
+
+void CanvasCrossPromo::OnGoToLink(const tw::Value&) {
+    if (linktogo.empty()) return;
+    engine().system<tw::UrlOpener>().openWeb(linktogo);
+}
+
+}  // namespace tapwise
