@@ -29,6 +29,10 @@ inline constexpr tw::SettingDefault kSettingDefaults[] = {
     {"makerSite", "https://www.example.com"},
     // Where the feedback mail goes.
     {"supportMail", "support@example.com"},
+    // The cross-promotion panel: the address of its document and the key of this app's object in it.
+    // Empty: nothing is requested and the panel never shows.
+    {"crossPromoUrl", ""},
+    {"crossPromoAppId", ""},
 };
 
 /**

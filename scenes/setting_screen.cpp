@@ -1,12 +1,15 @@
 // The settings screen: music on or off, the outside links (each behind the
-// parental gate), the rating pop-up, and the ways to the credits, progress and
-// title screens.
+// parental gate), the rating pop-up, the maker's other apps (once their
+// pictures have loaded), and the ways to the credits, progress and title
+// screens.
+#include "app/app_settings.hpp"
 #include "app/touch_controller.hpp"
 #include "engine/render/ui.hpp"
 #include "parent/parent_lock.hpp"
 #include "parent/rate_popup.hpp"
 #include "parent/rate_us_button.hpp"
 #include "parent/setting_controller.hpp"
+#include "scenes/cross_promo_panel.hpp"
 #include "scenes/parent_panels.hpp"
 #include "scenes/register.hpp"
 #include "scenes/scene_kit.hpp"
@@ -80,8 +83,9 @@ void buildSettingScreen(tw::Engine& e) {
                tw::Color::bytes(255, 241, 118));
     musicText->alignment = tw::TextAlign::Center;
 
-    // The rating pop-up sits below the gate, which it relies on for its two links.
+    // The rating pop-up and the maker's other apps sit below the gate, which they rely on for their links.
     addRatePopup(e);
+    promokit::addCrossPromo(e, setting("crossPromoUrl"), setting("crossPromoAppId"));
     addParentGate(e);
 }
 
