@@ -1,6 +1,7 @@
 #include "engine/storage/atomic_file.hpp"
 
 #include <fstream>
+#include <string>
 #include <system_error>
 
 namespace tw {
@@ -28,6 +29,19 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+std::optional<fs::path> keepAside(const fs::path& file) {
+    std::error_code ec;
+    fs::path aside = file;
+    aside += ".corrupt";
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = file;
+        aside += ".corrupt-" + std::to_string(n);
+    }
+    fs::rename(file, aside, ec);
+    if (ec) return std::nullopt;
+    return aside;
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace tw {
@@ -12,5 +13,13 @@ namespace tw {
  * removed and `file` keeps what it had. Logs nothing: callers say what failed.
  */
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+/**
+ * Moves a file that could not be read out of the way, to "<file>.corrupt" or
+ * the first free "<file>.corrupt-N", so that nothing written later replaces
+ * it. Returns the new path, or nullopt when it could not be moved; the caller
+ * must then leave `file` alone. Logs nothing.
+ */
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file);
 
 }  // namespace tw

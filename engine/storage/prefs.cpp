@@ -112,20 +112,14 @@ void Prefs::open(const fs::path& dir) {
         return;
     }
     // Keep the unreadable file aside under a name nothing overwrites.
-    fs::path aside = s.file;
-    aside += ".corrupt";
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = s.file;
-        aside += ".corrupt-" + std::to_string(n);
-    }
-    fs::rename(s.file, aside, ec);
-    if (ec) {
+    const auto aside = keepAside(s.file);
+    if (!aside) {
         log("Preferences file " + s.file.string() +
             " is unreadable and could not be moved aside; using defaults");
         s.open = false;  // never overwrite what we could not read
         return;
     }
-    log("Preferences file " + s.file.string() + " is unreadable; kept as " + aside.string() +
+    log("Preferences file " + s.file.string() + " is unreadable; kept as " + aside->string() +
         ", using defaults");
 }
 
