@@ -412,6 +412,10 @@ Template Engine::findTemplate(std::string_view path) const {
     return it->second;
 }
 
+bool Engine::hasTemplate(std::string_view path) const {
+    return templates_.find(path) != templates_.end();
+}
+
 GameObject* Engine::instantiate(const Template& t, GameObject* parent) {
     if (!t) {
         log("Instantiate of an empty template");

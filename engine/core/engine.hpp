@@ -121,6 +121,8 @@ class Engine {
     void registerTemplate(std::string path, Template t);
     /** Registered template by resource path; empty (and one log line) when missing or the path is unsafe. */
     [[nodiscard]] Template findTemplate(std::string_view path) const;
+    /** Whether a template is registered under this exact path (no log line either way). */
+    [[nodiscard]] bool hasTemplate(std::string_view path) const;
     /** A copy named template name + "(Clone)" at the template's own local transform (under parent). */
     GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
     /** A copy placed at a world position and rotation (euler degrees). */

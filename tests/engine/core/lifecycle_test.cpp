@@ -252,6 +252,9 @@ TEST(Lifecycle, TemplatesMakeCloneNamedCopiesAndPathsFindBelowAnyLevel) {
         EXPECT_FALSE(e.findTemplate(bad)) << bad;
     }
     EXPECT_FALSE(e.findTemplate("prefabs/missing-box")) << "letter case is exact";
+    EXPECT_TRUE(e.hasTemplate("Prefabs/missing-box"));
+    EXPECT_FALSE(e.hasTemplate("prefabs/missing-box"));
+    EXPECT_FALSE(e.hasTemplate("Prefabs/missing-box/"));
 }
 
 TEST(Lifecycle, FindSeesActiveObjectsOnly) {
