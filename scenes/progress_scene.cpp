@@ -1,7 +1,8 @@
 // The progress screen: a word of praise, a way back to the categories and to
-// the title, and the stats panel with its three tabs, which slides in from
-// below when "How it works" is tapped. The panel's texts are our own short
-// notes on how the games teach; nothing is counted or tracked.
+// the title, the way to the sticker screen, and the stats panel with its
+// three tabs, which slides in from below when "How it works" is tapped. The
+// panel's texts are our own short notes on how the games teach; nothing is
+// counted or tracked.
 #include "app/touch_controller.hpp"
 #include "engine/render/ui.hpp"
 #include "parent/stats_contoller.hpp"
@@ -64,6 +65,9 @@ void buildProgressScene(tw::Engine& e) {
     addText(e, "BackLabel", "More games", {8.45f, 2.05f, 0.f}, 3.f, kInk, 1);
     addWideButton(e, "StatsButton", "stats", "How it works", {8.45f, 4.75f, 0.f}, "statsScreenBtn", {},
                   controllerObj);
+    addWideButton(e, "StickersButton", "stickers", "Stickers", {1.82f, 4.75f, 0.f}, "changeScene",
+                  "StickerScene", nullptr)
+        ->addComponent<TouchController>();
 
     // The stats panel on a screen canvas whose object sits at the reference centre, so its
     // children's world positions read as canvas pixels from the bottom-left corner.

@@ -15,6 +15,7 @@ void registerScenes(tw::Engine& engine) {
     engine.registerScene("ProgressScene", buildProgressScene);
     engine.registerScene("SettingScreen", buildSettingScreen);
     engine.registerScene("CreditScreen", buildCreditScreen);
+    engine.registerScene("StickerScene", buildStickerScene);
 }
 
 void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir, bool settingsLoaded) {

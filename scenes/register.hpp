@@ -11,13 +11,15 @@ inline constexpr std::string_view kFirstScene = "MenuScreenScene";
 
 /**
  * Registers the app's scenes ("MenuScreenScene", "LevelScreenScene",
- * "GameScene", "ProgressScene", "SettingScreen", "CreditScreen") and its
+ * "GameScene", "ProgressScene", "SettingScreen", "CreditScreen",
+ * "StickerScene") and its
  * templates with an engine, and makes sure the settings have their built-in
  * values. The one entry point of every front end: register, then load
  * kFirstScene.
  */
 void registerScenes(tw::Engine& engine);
-/** Registers the templates loaded by path (the particle bursts under "Prefabs/"). */
+/** Registers the templates loaded by path (the particle bursts under "Prefabs/", the stickers under
+ * "prefabs/"). */
 void registerTemplates(tw::Engine& engine);
 
 /**
@@ -36,5 +38,6 @@ void buildGameScene(tw::Engine& engine);
 void buildProgressScene(tw::Engine& engine);
 void buildSettingScreen(tw::Engine& engine);
 void buildCreditScreen(tw::Engine& engine);
+void buildStickerScene(tw::Engine& engine);
 
 }  // namespace tapwise

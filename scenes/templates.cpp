@@ -1,10 +1,12 @@
 // The templates the app loads by resource path: the particle bursts of the
-// question services, in the folder ParticleManager names.
+// question services, in the folder ParticleManager names, and the stickers
+// the sticker file names, in the folder StickerController names.
 #include <string>
 
 #include "app/particle_manager.hpp"
 #include "engine/render/particles.hpp"
 #include "scenes/register.hpp"
+#include "scenes/sticker_templates.hpp"
 
 namespace tapwise {
 
@@ -95,6 +97,7 @@ void registerTemplates(tw::Engine& engine) {
                             tw::Template{std::string(ParticleManager::kConfetti), buildConfetti});
     engine.registerTemplate(pathOf(ParticleManager::kSplash),
                             tw::Template{std::string(ParticleManager::kSplash), buildSplash});
+    stickerkit::registerStickerTemplates(engine);
 }
 
 }  // namespace tapwise

@@ -86,7 +86,11 @@ TEST(Sprites, TheScreensHaveTheirSprites) {
                               "categories/play-all",
                               "particles/confetti",
                               "particles/drop",
-                              "particles/star"};
+                              "particles/star",
+                              "parent/icon-stickers",
+                              "stickers/board",
+                              "stickers/tray",
+                              "stickers/hint-card"};
     for (const char* r : required) {
         EXPECT_TRUE(fs::is_regular_file(kSprites / (std::string(r) + ".svg"))) << "missing sprite " << r;
         const fs::path built = kData / "sprites" / (std::string(r) + ".svg");

@@ -60,7 +60,8 @@ void tapAnswer(Turn& turn);
 /**
  * On the settings, credits and progress screens: taps one of the screen's
  * buttons, or answers the parental gate or the rating pop-up when one is
- * open. False (nothing done) on any other screen.
+ * open. On the sticker screen: drags a sticker still on offer. False
+ * (nothing done) on any other screen.
  */
 bool playParentScreen(Turn& turn);
 

@@ -1,17 +1,21 @@
-// The player of the parent screens (settings, credits, progress): it taps the
-// screen's buttons and answers the parental gate's question, with a year in
-// range (right) or any year, or the close button (random). Buttons that leave
-// the screen are left alone, so the run stays where it was asked to be.
+// The player of the parent screens (settings, credits, progress, stickers): it
+// taps the screen's buttons and answers the parental gate's question, with a
+// year in range (right) or any year, or the close button (random), and on the
+// sticker screen drags a sticker still on offer onto the page (right) or
+// anywhere on the screen (random). Buttons that leave the screen are left
+// alone, so the run stays where it was asked to be.
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/drag_script.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/ui.hpp"
 #include "engine/render/ui_system.hpp"
 #include "parent/parent_lock.hpp"
 #include "parent/rate_popup.hpp"
+#include "parent/sticker_controller.hpp"
 #include "tools/sim/players.hpp"
 
 namespace tapwise::sim {
@@ -77,10 +81,30 @@ void playRating(Turn& turn) {
     tapUI(turn.engine, pickOne(kChoices, turn.rng));
 }
 
+/** One drag of a sticker still on offer, to a point of the page (right) or of the screen (random). */
+void playStickers(Turn& turn, const StickerController& controller) {
+    if (turn.drag.busy()) return;
+    std::vector<tw::GameObject*> onOffer;
+    for (const auto& h : controller.choices())
+        if (auto* o = h.get(); o && !o->destroyed())
+            if (auto* d = o->getComponent<DragScript>(); d && d->draggable) onOffer.push_back(o);
+    if (onOffer.empty()) return;
+    auto* sticker = pickOne(onOffer, turn.rng);
+    const bool right = turn.who == Player::Right;
+    const tw::Vec2 low = right ? controller.boardMin : tw::Vec2{-5.12f, -3.84f};
+    const tw::Vec2 high = right ? controller.boardMax : tw::Vec2{5.12f, 3.84f};
+    std::uniform_real_distribution<float> x(low.x + 0.5f, high.x - 0.5f), y(low.y + 0.5f, high.y - 0.5f);
+    turn.drag.start(sticker->transform().position(), {x(turn.rng), y(turn.rng), 0.f});
+}
+
 }  // namespace
 
 bool playParentScreen(Turn& turn) {
     tw::Engine& e = turn.engine;
+    if (e.sceneName() == "StickerScene") {
+        if (auto* controller = e.findObjectOfType<StickerController>()) playStickers(turn, *controller);
+        return true;
+    }
     const ScreenButtons* screen = nullptr;
     for (const auto& s : screens())
         if (e.sceneName() == s.scene) screen = &s;

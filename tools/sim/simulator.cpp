@@ -140,6 +140,7 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         if (!e.hasScene(options.scene)) {
             result.error = "no scene named '" + options.scene +
                            "' (MenuScreenScene, LevelScreenScene, GameScene, ProgressScene, SettingScreen, "
+                           "StickerScene, "
                            "CreditScreen)";
             if (sink) tw::Log::removeSink(sink);
             return result;

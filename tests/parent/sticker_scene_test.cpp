@@ -1,0 +1,143 @@
+// The shipped sticker screen: reached from the progress screen and back, its
+// images and templates, and what a sticker does when it is let go: on the
+// page it is stored and sticks, so it is there at the next visit; anywhere
+// else it stays on offer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/drag_script.hpp"
+#include "engine/input/collider.hpp"
+#include "engine/storage/app_data.hpp"
+#include "parent/key_settings.hpp"
+#include "parent/sticker_controller.hpp"
+#include "scenes/sticker_templates.hpp"
+#include "tests/parent/parent_world.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StickerScreen : public parenttest::ParentWorld {
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("tapwise-sticker-screen-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path previousData;
+
+    void SetUp() override {
+        ParentWorld::SetUp();
+        fs::remove_all(dir);
+        previousData = tw::AppData::folder();
+        tw::AppData::setFolder(dir / "data");
+        tw::Prefs::open(dir);
+    }
+    void TearDown() override {
+        run.reset();
+        tw::Prefs::close();
+        tw::Prefs::deleteAll();
+        tw::AppData::setFolder(previousData);
+        fs::remove_all(dir);
+    }
+
+    tapwise::StickerController* controller() {
+        return engine().findObjectOfType<tapwise::StickerController>();
+    }
+
+    /** A finger on the object's centre, moved to a world point over a few frames, and lifted. */
+    void drag(tw::GameObject* obj, tw::Vec3 to) {
+        ASSERT_NE(obj, nullptr);
+        auto& pointer = engine().system<tw::PointerSystem>();
+        const tw::Vec3 from = obj->transform().position();
+        pointer.press(tw::PointerSystem::worldToScreen(from));
+        run->frames(1);
+        for (int step = 1; step <= 4; ++step) {
+            pointer.move(
+                tw::PointerSystem::worldToScreen(tw::lerp(from, to, static_cast<float>(step) / 4.f)));
+            run->frames(1);
+        }
+        pointer.release(tw::PointerSystem::worldToScreen(to));
+        run->frames(1);
+    }
+};
+
+TEST_F(StickerScreen, TheProgressScreenLeadsThereAndBack) {
+    ASSERT_TRUE(data.ok());
+    openAt("ProgressScene");
+    tap("StickersButton");
+    run->frames(1);
+    ASSERT_EQ(engine().sceneName(), "StickerScene");
+    EXPECT_TRUE(run->logs().contains("stickers started"));
+    for (int i = 1; i <= 4; ++i) EXPECT_NE(find("sticker" + std::to_string(i)), nullptr) << i;
+    EXPECT_NE(tapwise::KeySettings::Instance(), nullptr);
+    tap("BackButton");
+    run->frames(1);
+    EXPECT_EQ(engine().sceneName(), "ProgressScene");
+}
+
+TEST_F(StickerScreen, EveryImageIsDrawnAndHasItsTemplate) {
+    ASSERT_TRUE(data.ok());
+    openAt("StickerScene");
+    const auto names = tapwise::stickerkit::imageNames();
+    EXPECT_GE(names.size(), 9u) << "the blank and eight friendly stickers at least";
+    const auto images = controller()->stickerObjects;
+    ASSERT_EQ(images.size(), names.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(std::string(names[i]));
+        ASSERT_NE(images[i], nullptr) << "no sprites/stickers/" << names[i];
+        EXPECT_EQ(images[i]->pixelWidth, 100);
+        if (i > 0) {
+            EXPECT_TRUE(engine().hasTemplate("prefabs/" + std::string(names[i])));
+        }
+    }
+    EXPECT_FALSE(engine().hasTemplate("prefabs/blank")) << "the blank is nobody's sticker";
+    // Each copy is grabbed by its whole picture.
+    auto* sticker = find("sticker1");
+    ASSERT_NE(sticker, nullptr);
+    EXPECT_EQ(sticker->getComponent<tw::BoxCollider2D>()->size, (tw::Vec2{1, 1}));
+}
+
+TEST_F(StickerScreen, AStickerLetGoOnThePageIsStoredAndSticksThere) {
+    ASSERT_TRUE(data.ok());
+    openAt("StickerScene");
+    auto* onPage = find("sticker1");
+    auto* offPage = find("sticker2");
+    ASSERT_TRUE(onPage && offPage);
+    const int image = onPage->getComponent<tapwise::DragScript>()->spriteNumber;
+
+    drag(onPage, {-1.f, 0.5f, 0.f});
+    EXPECT_NEAR(onPage->transform().position().x, -1.f, 0.02f);
+    EXPECT_EQ(tw::Prefs::getInt("numberOfStickers"), 1);
+    EXPECT_EQ(tw::Prefs::getInt("savedStickerListNumber1"), image);
+    EXPECT_NEAR(tw::Prefs::getFloat("savedSticker1x"), -1.f, 0.02f);
+    EXPECT_NEAR(tw::Prefs::getFloat("savedSticker1y"), 0.5f, 0.02f);
+    EXPECT_FALSE(onPage->getComponent<tapwise::DragScript>()->draggable);
+
+    // Stuck: a second drag neither moves it nor stores it again.
+    drag(onPage, {3.f, 2.f, 0.f});
+    EXPECT_NEAR(onPage->transform().position().x, -1.f, 0.02f);
+    EXPECT_EQ(tw::Prefs::getInt("numberOfStickers"), 1);
+
+    // Let go beside the page (on the hint), a sticker stays on offer and nothing is stored.
+    drag(offPage, {-3.9f, -3.3f, 0.f});
+    EXPECT_NEAR(offPage->transform().position().x, -3.9f, 0.02f);
+    EXPECT_EQ(tw::Prefs::getInt("numberOfStickers"), 1);
+    EXPECT_TRUE(offPage->getComponent<tapwise::DragScript>()->draggable);
+    EXPECT_EQ(run->logs().count("sticker placed"), 2) << "every release the handle saw is logged";
+
+    // The next visit shows it where it was put, stuck, beside four new choices.
+    openAt("StickerScene");
+    auto* c = controller();
+    ASSERT_EQ(c->restored().size(), 1u);
+    auto* again = c->restored()[0].get();
+    EXPECT_NEAR(again->transform().position().x, -1.f, 0.02f);
+    EXPECT_NEAR(again->transform().position().y, 0.5f, 0.02f);
+    EXPECT_EQ(again->getComponent<tw::SpriteRenderer>()->sprite,
+              c->stickerObjects[static_cast<size_t>(image)]);
+    EXPECT_FALSE(again->getComponent<tapwise::DragScript>()->draggable);
+    EXPECT_EQ(c->choices().size(), 4u);
+}
+
+}  // namespace
