@@ -1,6 +1,9 @@
 #include "app/app_settings.hpp"
 
+#include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/core/text.hpp"
+#include "engine/net/json.hpp"
 
 namespace tapwise {
 
@@ -17,6 +20,15 @@ void ensureSettings() {
 std::string setting(std::string_view key) {
     ensureSettings();
     return tw::Settings::get(key);
+}
+
+int settingNumber(std::string_view key, int fallback) {
+    const std::string text = setting(key);
+    if (text.empty()) return fallback;
+    if (auto n = tw::parseInt32(text)) return *n;
+    tw::log("Setting " + std::string(key) + " is not a whole number: \"" + text + "\"; using " +
+            tw::toText(fallback));
+    return fallback;
 }
 
 }  // namespace tapwise

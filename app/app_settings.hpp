@@ -33,6 +33,19 @@ inline constexpr tw::SettingDefault kSettingDefaults[] = {
     // Empty: nothing is requested and the panel never shows.
     {"crossPromoUrl", ""},
     {"crossPromoAppId", ""},
+    // The ad configuration document (weights of the ad kinds, which network carries the banner),
+    // fetched once per start; empty: none is fetched and the built-in weights stay.
+    {"adConfigAddress", ""},
+    // The connectivity probe's address, asked once whenever the title screen opens; ads are shown
+    // only after it answered. Empty: no request, and no interstitial or video ads.
+    {"networkProbeAddress", ""},
+    // The banner-and-interstitial network's ad units; empty: that ad is never requested.
+    {"bannerNetworkBannerUnit", ""},
+    {"bannerNetworkInterstitialUnit", ""},
+    // The child-directed network's placement numbers; empty or 0: that ad is never requested.
+    {"childNetworkBannerPlacement", ""},
+    {"childNetworkInterstitialPlacement", ""},
+    {"childNetworkVideoPlacement", ""},
 };
 
 /**
@@ -47,5 +60,12 @@ void ensureSettings();
 
 /** A setting's value (empty when unset); shorthand for tw::Settings::get. */
 [[nodiscard]] std::string setting(std::string_view key);
+
+/**
+ * A setting that holds a whole number (a placement number, say): its value
+ * read as a 32-bit integer, `fallback` when it is empty, and `fallback` with
+ * one log line when it is anything else.
+ */
+[[nodiscard]] int settingNumber(std::string_view key, int fallback = 0);
 
 }  // namespace tapwise

@@ -11,6 +11,7 @@
 
 #include "app/app_info.hpp"
 #include "app/app_settings.hpp"
+#include "engine/core/log.hpp"
 #include "engine/storage/settings.hpp"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,36 @@ TEST(AppSettings, BuiltInValuesStandInWhenNothingWasLoaded) {
     EXPECT_EQ(tapwise::setting("appName"), tapwise::kProductName);
     EXPECT_EQ(tapwise::setting("packageId"), tapwise::kPackageId);
     EXPECT_EQ(tw::Settings::origin("supportMail"), "default");
+}
+
+TEST(AppSettings, AddressesAndIdentifiersOfTheAdsAreEmptyOutOfTheBox) {
+    // Nothing is requested and no ad is shown until someone sets them.
+    const fs::path source = fs::path(TAPWISE_SOURCE_DIR) / "resources" / "settings.json";
+    tw::Settings::load(tapwise::kSettingDefaults, source, {}, true);
+    for (const char* key : {"adConfigAddress", "networkProbeAddress", "bannerNetworkBannerUnit",
+                            "bannerNetworkInterstitialUnit", "childNetworkBannerPlacement",
+                            "childNetworkInterstitialPlacement", "childNetworkVideoPlacement"}) {
+        EXPECT_TRUE(tw::Settings::known(key)) << key;
+        EXPECT_EQ(tw::Settings::get(key), "") << key;
+    }
+}
+
+TEST(AppSettings, NumbersAreReadWholeOrFallBackWithALine) {
+    tw::Settings::setDefaults(tapwise::kSettingDefaults);
+    struct Case {
+        const char* text;
+        int expected;
+        bool logged;
+    } cases[] = {
+        {"", -1, false},   {"7", 7, false},   {" +12 ", 12, false},      {"-3", -3, false},
+        {"12a", -1, true}, {"1.5", -1, true}, {"99999999999", -1, true},
+    };
+    for (const auto& c : cases) {
+        tw::Settings::set("childNetworkVideoPlacement", c.text);
+        tw::LogCapture log;
+        EXPECT_EQ(tapwise::settingNumber("childNetworkVideoPlacement", -1), c.expected) << c.text;
+        EXPECT_EQ(log.contains("childNetworkVideoPlacement is not a whole number"), c.logged) << c.text;
+    }
 }
 
 }  // namespace
