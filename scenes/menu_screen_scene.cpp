@@ -1,6 +1,12 @@
 // The title screen: the title dropping in, the Play button, the settings
-// button, and the objects that live across scene loads (category holder,
-// music, button sound).
+// button, the objects that live across scene loads (category holder, music,
+// button sound, the ad manager with both network drivers) and the
+// connectivity probe, which asks once each time the title opens.
+#include "ads/ad_manager.hpp"
+#include "ads/admob_controller.hpp"
+#include "ads/net_work_check.hpp"
+#include "ads/super_awesome_script.hpp"
+#include "app/app_settings.hpp"
 #include "app/audio_manager.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/music_manager.hpp"
@@ -44,6 +50,28 @@ void buildMenuScreenScene(tw::Engine& e) {
     buttons->addComponent<AudioManager>();
     auto* pop = buttons->addComponent<tw::AudioSource>();
     pop->setClip(tw::AudioClip::load("audio/fx/pop"));
+
+    // The ad manager first: a later copy of this object goes before its drivers are enabled.
+    auto* adObject = e.createObject("AdManager");
+    auto* ads = adObject->addComponent<AdManager>();
+    ads->url = setting("adConfigAddress");
+    ads->AdmobWeight = 40;
+    ads->SuperAIntertitialWeight = 30;
+    ads->SuperAVideoWeight = 29;
+    ads->numberOfActivitiesBetweenAds = 8;
+    ads->numberOfScenesBetweenAds = 4;
+    ads->admobBanner = true;
+    ads->saBanner = false;
+    auto* admob = adObject->addComponent<AdmobController>();
+    admob->admobAndroidBanner = setting("bannerNetworkBannerUnit");
+    admob->admobAndroidInterstitual = setting("bannerNetworkInterstitialUnit");
+    auto* childNetwork = adObject->addComponent<SuperAwesomeScript>();
+    childNetwork->placementIdBanner = settingNumber("childNetworkBannerPlacement");
+    childNetwork->placementIdInterstitial = settingNumber("childNetworkInterstitialPlacement");
+    childNetwork->placementIdVideo = settingNumber("childNetworkVideoPlacement");
+    childNetwork->TestMode = true;
+
+    e.createObject("NetWorkCheck")->addComponent<NetWorkCheck>()->address = setting("networkProbeAddress");
 }
 
 }  // namespace tapwise

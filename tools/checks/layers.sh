@@ -23,4 +23,5 @@ check() {
 
 check engine app games parent ads scenes src tools
 check app games parent ads scenes src tools
+check ads games parent scenes src tools
 exit $status
