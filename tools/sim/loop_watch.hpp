@@ -8,10 +8,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ads/ad_manager.hpp"
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_game.hpp"
+#include "engine/adnet/banner_interstitial_network.hpp"
+#include "engine/adnet/child_directed_network.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/text.hpp"
 #include "engine/render/particles.hpp"
@@ -24,15 +27,24 @@ namespace tapwise::sim {
  *   question has not called decideWhichGame();
  * - objects of a finished question left behind: when the next question is set
  *   up, objects made since the previous one was set up are still there
- *   (particle bursts excepted: they go by their own lifetime);
+ *   (particle bursts and the ad networks' banners and panels excepted: they
+ *   go by their own lifetime);
  * - no question started within 10 s of the previous one ending, checked only
- *   when every game the category can draw is on "GameManager".
+ *   when every game the category can draw is on "GameManager";
+ * - two questions at once around an ad: a question set up while a
+ *   full-screen ad is on screen, or the ad manager restarting the loop while
+ *   a question is running;
+ * - the loop left stopped after an ad: a full-screen ad closed while the loop
+ *   waited between questions, and no decideWhichGame() or set-up followed
+ *   within 2 s.
  * A scene change starts the watch afresh.
  */
 class LoopWatch {
   public:
     using Report = std::function<void(const std::string&)>;
     static constexpr double kMaxGap = 10.0;
+    /** The resume comes 0.3 s after the close is reported; this leaves room for the report's frame. */
+    static constexpr double kMaxResume = 2.0;
 
     /** `report` gets one line per broken invariant: "t=12.30 s: what". */
     LoopWatch(tw::Engine& e, Report report) : engine_(e), report_(std::move(report)) {
@@ -42,12 +54,16 @@ class LoopWatch {
             [this](NewTouch&, bool right) { ++(right ? right_ : wrong_); });
         judgedToken_ = QuestionGame::OnAnswerJudged.subscribe(
             [this](QuestionGame&, bool right) { ++(right ? right_ : wrong_); });
+        restartToken_ = AdManager::OnLoopRestart.subscribe([this](AdManager&) { onLoopRestart(); });
+        adToken_ = AdManager::OnAdStarted.subscribe([this](AdManager&, bool) { ++ads_; });
     }
     ~LoopWatch() {
         GameDecider::OnDecide.unsubscribe(decideToken_);
         GameDecider::OnGameSetup.unsubscribe(setupToken_);
         NewTouch::OnAnswerTapped.unsubscribe(tapToken_);
         QuestionGame::OnAnswerJudged.unsubscribe(judgedToken_);
+        AdManager::OnLoopRestart.unsubscribe(restartToken_);
+        AdManager::OnAdStarted.unsubscribe(adToken_);
     }
     LoopWatch(const LoopWatch&) = delete;
     LoopWatch& operator=(const LoopWatch&) = delete;
@@ -60,17 +76,35 @@ class LoopWatch {
             lastEnd_.reset();
             baseline_.clear();
             haveBaseline_ = false;
+            adClosedAt_.reset();
         }
         if (!running_ && lastEnd_ && engine_.time() - *lastEnd_ > kMaxGap && mustKeepAsking()) {
             broken("no question started within 10 s of the previous one ending");
             lastEnd_.reset();
         }
+        const bool adNow = adOnScreen();
+        if (adShown_ && !adNow && !running_ && engine_.findObjectOfType<GameDecider>())
+            adClosedAt_ = engine_.time();
+        adShown_ = adNow;
+        if (adClosedAt_ && engine_.time() - *adClosedAt_ > kMaxResume) {
+            broken("the question loop stayed stopped after an ad closed");
+            adClosedAt_.reset();
+        }
+    }
+
+    /** Whether either ad network has a full-screen ad up. */
+    [[nodiscard]] bool adOnScreen() const {
+        auto* a = engine_.findSystem<tw::adnet::BannerInterstitialNetwork>();
+        auto* b = engine_.findSystem<tw::adnet::ChildDirectedNetwork>();
+        return (a && a->showing()) || (b && b->showing());
     }
 
     [[nodiscard]] int questions() const { return questions_; }
     [[nodiscard]] int rightTaps() const { return right_; }
     [[nodiscard]] int wrongTaps() const { return wrong_; }
     [[nodiscard]] int breaks() const { return breaks_; }
+    /** Ads the ad manager started. */
+    [[nodiscard]] int ads() const { return ads_; }
 
   private:
     static bool isBurst(const tw::GameObject& obj) {
@@ -78,16 +112,30 @@ class LoopWatch {
             if (o->getComponent<tw::ParticleSystem>()) return true;
         return false;
     }
+    /** The ad networks' banners and panels: theirs, not a question's, whenever they come and go. */
+    static bool isAdPlaceholder(const tw::GameObject& obj) {
+        const tw::GameObject* root = &obj;
+        while (root->parent()) root = root->parent();
+        return root->name == "AdBanners" || root->name == "AdPanels";
+    }
 
     void onDecide() {
         running_ = false;
         lastEnd_ = engine_.time();
+        adClosedAt_.reset();
+    }
+
+    void onLoopRestart() {
+        if (running_)
+            broken("two questions running at once (the loop was restarted after an ad over a running one)");
     }
 
     void onSetup(QuizGame& game) {
         ++questions_;
+        adClosedAt_.reset();
         if (running_)
             broken("two questions running at once (" + game.gameName() + " started over a running one)");
+        if (adOnScreen()) broken("a question started under an ad on screen (" + game.gameName() + ")");
         if (haveBaseline_) reportLeftovers();
         baseline_.clear();
         for (auto* o : engine_.objects())
@@ -104,7 +152,7 @@ class LoopWatch {
         std::string names;
         int count = 0;
         for (auto* o : engine_.objects()) {
-            if (o->destroyed() || before.count(o) || isBurst(*o)) continue;
+            if (o->destroyed() || before.count(o) || isBurst(*o) || isAdPlaceholder(*o)) continue;
             // A new object under a new parent is counted with that parent.
             if (o->parent() && !before.count(o->parent()) && !o->parent()->destroyed()) continue;
             ++count;
@@ -128,13 +176,15 @@ class LoopWatch {
 
     tw::Engine& engine_;
     Report report_;
-    tw::EventToken decideToken_, setupToken_, tapToken_, judgedToken_;
+    tw::EventToken decideToken_, setupToken_, tapToken_, judgedToken_, restartToken_, adToken_;
     std::string scene_;
     bool running_ = false;
     std::optional<double> lastEnd_;
     std::vector<tw::Handle<tw::GameObject>> baseline_;
     bool haveBaseline_ = false;
-    int questions_ = 0, right_ = 0, wrong_ = 0, breaks_ = 0;
+    bool adShown_ = false;
+    std::optional<double> adClosedAt_;
+    int questions_ = 0, right_ = 0, wrong_ = 0, breaks_ = 0, ads_ = 0;
 };
 
 }  // namespace tapwise::sim

@@ -1,11 +1,11 @@
 // tapwise-sim: plays any scene headless for a number of simulated seconds.
 //
 //   tapwise-sim --scene GameScene --category N --seconds S --player none|random|right
-//               [--seed K] [--log] [--datadir DIR]
+//               [--seed K] [--log] [--datadir DIR] [--ads-every N]
 //   tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]
 //
 // Prints the debug log (with --log) and ends with one summary line:
-//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N
+//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N ads=N
 // after one "would open: URL" line per outside address the app would have opened.
 // Exit status: 0 clean, 1 an invariant of the question loop broke (with --soak: a run
 // broke one or grew), 2 bad flags.
@@ -17,7 +17,7 @@
 namespace {
 constexpr const char* kUsage =
     "usage: tapwise-sim [--scene NAME] [--category N] [--seconds S] [--player none|random|right]\n"
-    "                   [--seed K] [--log] [--datadir DIR]\n"
+    "                   [--seed K] [--log] [--datadir DIR] [--ads-every N]\n"
     "  --scene     MenuScreenScene (default), LevelScreenScene, GameScene, ProgressScene,\n"
     "              SettingScreen, CreditScreen or StickerScene\n"
     "  --category  the category the game scene plays: 1..12, 0 or 13 for play-all (default 0)\n"
@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "  --seed      the clock's start in 100 ns ticks; the same seed replays the same run\n"
     "  --log       print the debug log\n"
     "  --datadir   the data folder (default: found next to the program)\n"
+    "  --ads-every ads on: an ad is due after N activity points (a question is 1); the two ad\n"
+    "              networks are in-process stand-ins that fill after 0.5 s and close after 3 s\n"
     "       tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]\n"
     "  --soak      every category with all its games (and play-all once all have them), M simulated\n"
     "              minutes each (default 60) with the right and the random player; fails on a broken\n"

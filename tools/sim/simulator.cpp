@@ -7,10 +7,14 @@
 #include <random>
 #include <string_view>
 
+#include "ads/ad_manager.hpp"
 #include "app/answer_vars.hpp"
+#include "app/app_settings.hpp"
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
+#include "engine/adnet/banner_interstitial_network.hpp"
+#include "engine/adnet/child_directed_network.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
@@ -19,6 +23,7 @@
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/net/url_opener.hpp"
+#include "engine/storage/settings.hpp"
 #include "scenes/register.hpp"
 #include "tools/sim/loop_watch.hpp"
 #include "tools/sim/players.hpp"
@@ -26,6 +31,30 @@
 namespace tapwise::sim {
 
 namespace {
+
+/** The stand-ins fill every request after half a second and close a full-screen ad after three. */
+void scriptAdNetworks(tw::Engine& e) {
+    for (tw::adnet::AdNetwork* net :
+         {static_cast<tw::adnet::AdNetwork*>(&e.system<tw::adnet::BannerInterstitialNetwork>()),
+          static_cast<tw::adnet::AdNetwork*>(&e.system<tw::adnet::ChildDirectedNetwork>())}) {
+        for (auto format :
+             {tw::adnet::AdFormat::Banner, tw::adnet::AdFormat::Interstitial, tw::adnet::AdFormat::Video}) {
+            auto& script = net->script(format);
+            script.outcome = tw::adnet::LoadOutcome::Fill;
+            script.latency = 0.5;
+            if (format != tw::adnet::AdFormat::Banner) script.autoClose = 3.0;
+        }
+    }
+}
+
+/** Identifiers for a run with ads: anything set will do for the stand-ins; nothing leaves the process. */
+void setAdIdentifiers() {
+    tw::Settings::set("bannerNetworkBannerUnit", "sim-banner");
+    tw::Settings::set("bannerNetworkInterstitialUnit", "sim-interstitial");
+    tw::Settings::set("childNetworkBannerPlacement", "1");
+    tw::Settings::set("childNetworkInterstitialPlacement", "2");
+    tw::Settings::set("childNetworkVideoPlacement", "3");
+}
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -50,7 +79,7 @@ std::string Result::summary() const {
            " wrong=" + tw::toText(wrong) + " questionover=" + tw::toText(questionOver) +
            " alive=" + tw::toText(static_cast<long long>(alive)) +
            " peak_alive=" + tw::toText(static_cast<long long>(peakAlive)) +
-           " opened=" + tw::toText(static_cast<long long>(opened.size()));
+           " opened=" + tw::toText(static_cast<long long>(opened.size())) + " ads=" + tw::toText(ads);
 }
 
 std::optional<Options> parseArgs(int argc, char** argv, std::string& error) {
@@ -110,6 +139,15 @@ std::optional<Options> parseArgs(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seed = k;
+        } else if (a == "--ads-every") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 0 || n > 1000) {
+                error =
+                    "--ads-every needs a whole number of points from 0 to 1000, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.adsEvery = n;
         } else if (a == "--log") {
             o.log = true;
         } else if (a == "--datadir") {
@@ -137,6 +175,8 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         tw::HeadlessRunner runner(options.seed.value_or(tw::HeadlessRunner::kDefaultBaseTicks));
         tw::Engine& e = runner.engine();
         bootstrap(e, {});  // no preference folder: the run writes nothing to disk
+        scriptAdNetworks(e);
+        if (options.adsEvery) setAdIdentifiers();
         if (!e.hasScene(options.scene)) {
             result.error = "no scene named '" + options.scene +
                            "' (MenuScreenScene, LevelScreenScene, GameScene, ProgressScene, SettingScreen, "
@@ -166,6 +206,11 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         // The title scene makes the survivors (category holder, music, button sound).
         runner.load(kFirstScene);
         runner.frames(1);
+        if (options.adsEvery) {
+            // As if the probe had reached its address; the ad manager lives on from here.
+            e.dispatcher().send("OnNetWorkCheck", true);
+            if (auto* ads = AdManager::instance()) ads->numberOfActivitiesBetweenAds = *options.adsEvery;
+        }
         if (options.scene != kFirstScene) {
             if (options.category) {
                 if (auto* holder = MainAppManager::Instance()) holder->setLevel(*options.category);
@@ -205,6 +250,7 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         result.questions = watch.questions();
         result.right = watch.rightTaps();
         result.wrong = watch.wrongTaps();
+        result.ads = watch.ads();
         result.alive = e.aliveCount();
         result.opened = urls.opened();
         e.dispatcher().remove(questionOver);

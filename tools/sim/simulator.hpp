@@ -22,6 +22,12 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     /** How often the player taps, in simulated seconds. */
     double tapEvery = 1.0;
+    /**
+     * Ads on: the networks get identifiers for the run, the probe's answer is
+     * "yes net", and an ad is due after this many activity points (a question
+     * is 1). Off: no identifiers and no network, so no ad is ever shown.
+     */
+    std::optional<int> adsEvery;
 };
 
 struct Result {
@@ -31,13 +37,15 @@ struct Result {
     double questionOver = 0;
     size_t alive = 0;
     size_t peakAlive = 0;
+    /** Interstitial and video ads the ad manager started. */
+    int ads = 0;
     std::vector<std::string> violations;
     /** The addresses the app would have opened (the URL opener's recorder), in order. */
     std::vector<std::string> opened;
     /** Set when the run could not begin (an unknown scene); nothing was simulated. */
     std::string error;
 
-    /** "questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N" */
+    /** "questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N ads=N" */
     [[nodiscard]] std::string summary() const;
 };
 
@@ -47,7 +55,9 @@ std::optional<Options> parseArgs(int argc, char** argv, std::string& error);
 /**
  * Runs the app's scenes headless: the title scene first (it makes the objects
  * that live across scenes), then the asked scene with the category set, for
- * the asked simulated time. Debug-log lines go to `logOut` when given;
+ * the asked simulated time. Both ad networks are the stand-ins, scripted to
+ * fill every request half a second later and to close every full-screen ad
+ * after three seconds, so the loop goes on through ads. Debug-log lines go to `logOut` when given;
  * invariant breaks are collected in the result (and written to `errOut` as they happen).
  */
 Result run(const Options& options, const char* argv0, std::ostream* logOut, std::ostream& errOut);
