@@ -2,6 +2,7 @@
 
 #include "engine/input/pointer.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/ui_system.hpp"
 
 namespace tapwise {
 
@@ -33,6 +34,12 @@ void DragHandle::onPointerDrag() {
 void DragHandle::onPointerUp() {
     if (!held_) return;
     held_ = false;
+    // Under an interface button (the ad banner along the bottom, say) every later press would go to
+    // the button: the piece could never be grabbed again, so it goes back where it was picked up.
+    if (follows)
+        if (auto* ui = engine().findSystem<tw::UISystem>())
+            if (ui->pick(tw::PointerSystem::worldToScreen(transform().position())))
+                transform().setPosition(grabbedAt_);
     if (onRelease) onRelease(*this);
 }
 

@@ -18,7 +18,9 @@ namespace tapwise {
  * pointer; without it the object's centre jumps to the pointer. An axis can
  * be locked so the object moves only along the other. With follows off the
  * object stays put and the face reads pointerWorld() itself (a clock hand
- * turns towards the pointer instead of moving).
+ * turns towards the pointer instead of moving). A moving object let go
+ * with its centre under an interface button, where no press could reach it
+ * again, is put back where it was grabbed before onRelease runs.
  */
 class DragHandle : public tw::Component {
   public:

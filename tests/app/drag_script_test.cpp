@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/drag_script.hpp"
+#include "engine/adnet/ad_placeholders.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
@@ -152,6 +153,42 @@ TEST_F(DragScriptTest, ThePointerStaysInTheWindowSoAPieceCannotBeDraggedOutOfVie
         tw::PointerSystem::worldToScreen(d->transform().position() + tw::Vec3{0.5f, 0, 0});
     EXPECT_NEAR(grabbed.x, 0.f, 0.5f) << "the grabbed point sits on the window's edge";
     EXPECT_NEAR(grabbed.y, 768.f, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DragScriptTest, APieceLetGoUnderAnInterfaceButtonGoesBackWhereItWasGrabbed) {
+    Target* target = gameManagerWithTarget();
+    auto* d = piece({-1, 0, 0.25f}, 3);
+    // An ad banner along the bottom edge: an interface button above the world, 64 px high.
+    e.system<tw::adnet::AdPlaceholders>().openStrip("Advertisement");
+    run.frames(1);
+    struct Case {
+        tw::Vec2 to;  // world point the grab point is dragged to
+        bool back;
+    } cases[] = {
+        {{0.1f, -4.8f}, true},  // under the strip: a press there would reach the banner
+        {{3.1f, -4.9f}, true},
+        {{0.1f, -3.0f}, false},  // above it
+        {{2.1f, 2.0f}, false},
+    };
+    for (const auto& c : cases) {
+        d->transform().setPosition({-1, 0, 0.25f});
+        const size_t reports = target->reports.size();
+        dragTo(px(-0.9f, 0.f), {px(c.to.x, c.to.y)});
+        const tw::Vec3 at = d->transform().position();
+        if (c.back) {
+            EXPECT_NEAR(at.x, -1.f, 1e-4f) << c.to.x << "," << c.to.y;
+            EXPECT_NEAR(at.y, 0.f, 1e-4f);
+        } else {
+            EXPECT_NEAR(at.x, c.to.x - 0.1f, 0.02f) << c.to.x << "," << c.to.y;
+            EXPECT_NEAR(at.y, c.to.y, 0.02f);
+        }
+        EXPECT_EQ(at.z, 0.25f);
+        EXPECT_EQ(target->reports.size(), reports + 1) << "the release is reported either way";
+    }
 }
 
 }  // namespace
