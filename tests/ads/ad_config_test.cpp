@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "ads/cross_promo_files.hpp"
 #include "engine/net/http.hpp"
 #include "engine/storage/prefs.hpp"
 #include "tests/ads/ads_world.hpp"
@@ -244,7 +245,9 @@ TEST_F(AdConfigTest, TheStampIsTheAdDocumentsOwnAndAMissingOneCountsAsChanged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.update + (c.stored ? " over " + c.storedAs : " with no key"));
         tw::Prefs::deleteAll();
-        tw::Prefs::setString("jsonversion", "7");  // the cross-promotion document's stamp: not ours
+        // The cross-promotion document's stamp, and the key both documents once shared: neither is ours.
+        tw::Prefs::setString(tapwise::crosspromo::kVersionKey, "7");
+        tw::Prefs::setString("jsonversion", "7");
         if (c.stored) tw::Prefs::setString(AdManager::kStampKey, c.storedAs);
         const std::string previous = document("\"old\"", "1", "1", "1", "true", "false");
         { std::ofstream(cacheFile(), std::ios::binary | std::ios::trunc) << previous; }
@@ -253,6 +256,7 @@ TEST_F(AdConfigTest, TheStampIsTheAdDocumentsOwnAndAMissingOneCountsAsChanged) {
         start();
         EXPECT_EQ(cached(), c.written ? body : previous);
         EXPECT_EQ(ads().AdmobWeight, c.written ? 30 : 1);
+        EXPECT_EQ(tw::Prefs::getString(tapwise::crosspromo::kVersionKey), "7");
         EXPECT_EQ(tw::Prefs::getString("jsonversion"), "7");
         if (c.written) {
             EXPECT_EQ(tw::Prefs::getString(AdManager::kStampKey), ads().jsonVersion);
