@@ -69,7 +69,7 @@ struct BusyRound {
 };
 
 void BM_BusiestBubbleRoundFrame(benchmark::State& state) {
-    if (auto data = tw::locateDataDir(nullptr, std::nullopt); !data.empty()) tw::Resources::setRoot(data);
+    if (auto data = tw::locateDataDir(nullptr, std::nullopt, {}); !data.empty()) tw::Resources::setRoot(data);
     auto round = std::make_unique<BusyRound>();
     for (auto _ : state) {
         if (!round->busy()) {

@@ -24,7 +24,7 @@ namespace {
 class GameSceneRun {
   public:
     explicit GameSceneRun(int category) {
-        auto data = tw::locateDataDir(nullptr, std::nullopt);
+        auto data = tw::locateDataDir(nullptr, std::nullopt, {});
         if (!data.empty()) tw::Resources::setRoot(data);
         tapwise::bootstrap(engine(), {});
         run.load(tapwise::kFirstScene);

@@ -8,7 +8,6 @@
 #include "app/app_info.hpp"
 #include "app/app_settings.hpp"
 #include "engine/audio/audio.hpp"
-#include "engine/backend/sdl/launch_options.hpp"
 #include "engine/backend/sdl/sdl_backend.hpp"
 #include "engine/backend/sdl/sdl_url_launcher.hpp"
 #include "engine/core/engine.hpp"
@@ -20,10 +19,12 @@
 #include "engine/storage/app_data.hpp"
 #include "engine/storage/prefs.hpp"
 #include "scenes/register.hpp"
+#include "src/launch_options.hpp"
 
 namespace {
 
 constexpr const char* kProgram = "tapwise";
+static_assert(std::string_view(kProgram) == tapwise::kAppName);
 constexpr const char* kTitleScene = "MenuScreenScene";
 
 int fail(const std::string& message, int code = 1) {
@@ -37,28 +38,33 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
 
     // ---- flags
-    const tw::LaunchParse parsed = tw::parseLaunchOptions(argc, argv);
+    const tapwise::LaunchParse parsed = tapwise::parseLaunchOptions(argc, argv);
     if (!parsed.ok()) {
         std::fprintf(stderr, "%s: %s\n", kProgram, parsed.error.c_str());
         if (parsed.unknownFlag)
-            std::fputs(tw::launchUsage(kProgram).c_str(), stderr);
+            std::fputs(tapwise::launchUsage(kProgram).c_str(), stderr);
         else
             std::fprintf(stderr, "Try '%s --help' for the options.\n", kProgram);
         return 2;
     }
-    const tw::LaunchOptions& opt = parsed.options;
+    const tapwise::LaunchOptions& opt = parsed.options;
     if (opt.help) {
-        std::fputs(tw::launchUsage(kProgram).c_str(), stdout);
+        std::fputs(tapwise::launchUsage(kProgram).c_str(), stdout);
         return 0;
     }
     if (opt.verbose) tw::Log::setEcho(true);
 
     // ---- data, settings, font, preferences
-    const auto dataDir = tw::locateDataDir(argc > 0 ? argv[0] : nullptr, opt.dataDir);
+    tw::DataDirSearch search{std::string(tapwise::kAppName), {}};
+#ifdef TAPWISE_DEFAULT_DATA_DIR
+    search.fallback = TAPWISE_DEFAULT_DATA_DIR;  // where the install put it, for a binary moved elsewhere
+#endif
+    const auto dataDir = tw::locateDataDir(argc > 0 ? argv[0] : nullptr, opt.dataDir, search);
+    const auto userDir = tapwise::chooseUserDir(opt, tapwise::kAppName);
     if (opt.version) {
         // The name is a setting; without a data folder it is the built-in one.
         if (!dataDir.empty() && tw::Resources::setRoot(dataDir))
-            tapwise::loadSettings(opt.userDir ? *opt.userDir : tw::Prefs::defaultDir());
+            tapwise::loadSettings(userDir);
         std::printf("%s %s\n", tapwise::setting("appName").c_str(),
                     std::string(tapwise::versionString()).c_str());
         return 0;
@@ -69,8 +75,6 @@ int main(int argc, char** argv) {
             "build the assets with 'cmake --build' or name the folder with --datadir DIR");
     if (!tw::Resources::setRoot(dataDir))
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
-    if (opt.userDir) setenv("TAPWISE_USER_DIR", opt.userDir->c_str(), 1);  // later stores agree with the flag
-    const auto userDir = opt.userDir ? *opt.userDir : tw::Prefs::defaultDir();
 
     // ---- engine and window
     tw::Engine engine;
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     tw::WindowSettings window;
     window.title = tapwise::setting("appName");
     if (window.title.empty()) window.title = std::string(tapwise::kProductName);
+    window.appName = std::string(tapwise::kAppName);
     if (opt.geometry) {
         window.width = opt.geometry->width;
         window.height = opt.geometry->height;
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
     // Looked up once the window is up: fontconfig's start-up is the slowest step before it.
     if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
 
-    tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath("tapwise"));
+    tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath(kProgram));
     tapwise::bootstrap(engine, userDir, true);  // preferences, scenes and templates
     // Outside links open in the desktop's browser or mail program; a screenshot run only records them.
     if (!window.offscreen) engine.system<tw::UrlOpener>().setLauncher(std::make_unique<tw::SdlUrlLauncher>());

@@ -146,7 +146,7 @@ std::vector<std::string> Resources::list(std::string_view prefix) {
     return out;
 }
 
-fs::path locateDataDir(const char* argv0, std::optional<fs::path> override) {
+fs::path locateDataDir(const char* argv0, std::optional<fs::path> override, const DataDirSearch& search) {
     if (override) return *override;
     std::error_code ec;
     fs::path exe;
@@ -157,13 +157,15 @@ fs::path locateDataDir(const char* argv0, std::optional<fs::path> override) {
     if (exe.empty()) exe = fs::read_symlink("/proc/self/exe", ec);
     if (!exe.empty()) {
         const fs::path dir = exe.parent_path();
-        for (const fs::path& candidate : {dir / ".." / "share" / "tapwise", dir / ".." / "data", dir / "data",
-                                          dir / ".." / ".." / "data", dir / ".." / ".." / ".." / "data"})
+        std::vector<fs::path> candidates;
+        if (!search.appName.empty()) candidates.push_back(dir / ".." / "share" / search.appName);
+        for (const fs::path& candidate : {dir / ".." / "data", dir / "data", dir / ".." / ".." / "data",
+                                          dir / ".." / ".." / ".." / "data"})
+            candidates.push_back(candidate);
+        for (const fs::path& candidate : candidates)
             if (hasIndex(candidate)) return candidate.lexically_normal();
     }
-#ifdef TAPWISE_DEFAULT_DATA_DIR
-    if (hasIndex(TAPWISE_DEFAULT_DATA_DIR)) return fs::path(TAPWISE_DEFAULT_DATA_DIR);
-#endif
+    if (!search.fallback.empty() && hasIndex(search.fallback)) return search.fallback;
     return {};
 }
 

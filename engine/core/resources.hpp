@@ -47,15 +47,24 @@ class Resources {
     static bool isSafePath(std::string_view path);
 };
 
+/** What the app calls its data folder, for locateDataDir. */
+struct DataDirSearch {
+    /** The folder's name below share/ when installed (<exe>/../share/<appName>); empty: not looked for. */
+    std::string appName;
+    /** Tried last, when it holds an index (the installed folder compiled into the app); empty: none. */
+    std::filesystem::path fallback;
+};
+
 /**
  * Where the data folder is: `override` when given (the --datadir flag), else
- * the first of <exe>/../share/tapwise (installed), <exe>/../data, <exe>/data,
- * <exe>/../../data and <exe>/../../../data (build tree: the app lives in
- * build/src, tools in build/tools/<name>) that holds an index.txt, else
- * TAPWISE_DEFAULT_DATA_DIR when it was compiled in and holds one. The
- * executable is `argv0` when that names an existing file, else the running
- * process's own image. Returns an empty path when nothing fits.
+ * the first of <exe>/../share/<appName> (installed), <exe>/../data,
+ * <exe>/data, <exe>/../../data and <exe>/../../../data (build tree: the app
+ * lives in build/src, tools in build/tools/<name>) that holds an index.txt,
+ * else the search's fallback when it holds one. The executable is `argv0`
+ * when that names an existing file, else the running process's own image.
+ * Returns an empty path when nothing fits.
  */
-std::filesystem::path locateDataDir(const char* argv0, std::optional<std::filesystem::path> override);
+std::filesystem::path locateDataDir(const char* argv0, std::optional<std::filesystem::path> override,
+                                    const DataDirSearch& search);
 
 }  // namespace tw

@@ -8,9 +8,9 @@
 namespace tw {
 
 /**
- * The app's own data folder (cached downloads, record files). The window
- * sets it to SDL's per-user folder for "tapwise"; tests and --userdir point
- * it elsewhere. Names are plain file names inside the folder: anything with
+ * The app's own data folder (cached downloads, record files). The app sets
+ * it (to SDL's per-user folder for its name, or below --userdir); tests
+ * point it elsewhere. Names are plain file names inside the folder: anything with
  * a separator, "..", or a control character is refused.
  */
 class AppData {

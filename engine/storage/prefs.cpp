@@ -192,11 +192,11 @@ bool Prefs::save() {
     return writeFileAtomically(s.file, serialize(s.values));
 }
 
-fs::path Prefs::defaultDir() {
-    if (const char* d = std::getenv("TAPWISE_USER_DIR"); d && *d) return d;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return fs::path(x) / "tapwise";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".config" / "tapwise";
-    return fs::path(".tapwise");
+fs::path Prefs::defaultDir(std::string_view appName) {
+    const fs::path name{std::string(appName)};
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return fs::path(x) / name;
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".config" / name;
+    return fs::path("." + std::string(appName));
 }
 
 }  // namespace tw

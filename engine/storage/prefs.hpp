@@ -42,8 +42,8 @@ class Prefs {
     [[nodiscard]] static std::optional<Map> parse(std::string_view text);
     [[nodiscard]] static std::string serialize(const Map& m);
 
-    /** The default folder: $TAPWISE_USER_DIR, else $XDG_CONFIG_HOME/tapwise, else ~/.config/tapwise. */
-    [[nodiscard]] static std::filesystem::path defaultDir();
+    /** The desktop's folder for an app's settings: $XDG_CONFIG_HOME/<appName>, else ~/.config/<appName>. */
+    [[nodiscard]] static std::filesystem::path defaultDir(std::string_view appName);
 };
 
 }  // namespace tw

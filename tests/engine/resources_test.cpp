@@ -166,6 +166,7 @@ TEST_F(ResourcesTest, ListsByPrefixInOrder) {
 }
 
 TEST_F(ResourcesTest, LocatesTheDataFolderFromTheBinary) {
+    const DataDirSearch kSearch{"tapwise", {}};
     const auto fakeExe = [&](const fs::path& p) {
         writeFile(p, "");
         return p.string();
@@ -173,25 +174,36 @@ TEST_F(ResourcesTest, LocatesTheDataFolderFromTheBinary) {
     // The --datadir flag wins, even over a folder next to the binary.
     makeData(dir / "build/data");
     const std::string app = fakeExe(dir / "build/src/tapwise");
-    EXPECT_EQ(locateDataDir(app.c_str(), dir / "mine"), dir / "mine");
+    EXPECT_EQ(locateDataDir(app.c_str(), dir / "mine", kSearch), dir / "mine");
 
     // Build tree: the app in build/src, a tool two levels below build/.
-    EXPECT_EQ(locateDataDir(app.c_str(), std::nullopt), dir / "build/data");
+    EXPECT_EQ(locateDataDir(app.c_str(), std::nullopt, kSearch), dir / "build/data");
     const std::string tool = fakeExe(dir / "build/tools/sim/tapwise-sim");
-    EXPECT_EQ(locateDataDir(tool.c_str(), std::nullopt), dir / "build/data");
+    EXPECT_EQ(locateDataDir(tool.c_str(), std::nullopt, kSearch), dir / "build/data");
 
     // Installed: <prefix>/bin/tapwise finds <prefix>/share/tapwise first.
     makeData(dir / "usr/share/tapwise");
     makeData(dir / "usr/data");
     const std::string installed = fakeExe(dir / "usr/bin/tapwise");
-    EXPECT_EQ(locateDataDir(installed.c_str(), std::nullopt), dir / "usr/share/tapwise");
+    EXPECT_EQ(locateDataDir(installed.c_str(), std::nullopt, kSearch), dir / "usr/share/tapwise");
 
     // A folder named data without an index does not count.
     fs::create_directories(dir / "bare/data");
     const std::string bare = fakeExe(dir / "bare/bin/tapwise");
-    const fs::path found = locateDataDir(bare.c_str(), std::nullopt);
+    const fs::path found = locateDataDir(bare.c_str(), std::nullopt, kSearch);
     EXPECT_NE(found, dir / "bare/data");
     EXPECT_TRUE(found.empty() || fs::exists(found / "index.txt")) << found;
+
+    // The installed folder is named after the app, and the fallback comes last.
+    makeData(dir / "opt/share/other");
+    const std::string other = fakeExe(dir / "opt/bin/other");
+    EXPECT_EQ(locateDataDir(other.c_str(), std::nullopt, {"other", {}}), dir / "opt/share/other");
+    EXPECT_NE(locateDataDir(other.c_str(), std::nullopt, kSearch), dir / "opt/share/other");
+    EXPECT_EQ(locateDataDir(bare.c_str(), std::nullopt, {"tapwise", dir / "usr/share/tapwise"}),
+              dir / "usr/share/tapwise");
+    EXPECT_EQ(locateDataDir(installed.c_str(), std::nullopt, {"tapwise", dir / "opt/share/other"}),
+              dir / "usr/share/tapwise")
+        << "the fallback only when nothing next to the binary fits";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "app/answer_vars.hpp"
+#include "app/app_info.hpp"
 #include "app/app_settings.hpp"
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
@@ -166,7 +167,7 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
     int sink = 0;
     if (logOut) sink = tw::Log::addSink([logOut](std::string_view line) { *logOut << line << '\n'; });
 
-    auto data = tw::locateDataDir(argv0, options.dataDir);
+    auto data = tw::locateDataDir(argv0, options.dataDir, {std::string(kAppName), {}});
     if (data.empty() || !tw::Resources::setRoot(data))
         errOut << "tapwise-sim: no data folder found (build the assets or pass --datadir); "
                   "running without clips and sprites\n";

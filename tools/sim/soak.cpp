@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/app_info.hpp"
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "engine/backend/headless/runner.hpp"
@@ -182,7 +183,7 @@ SoakVerdict judgeSoak(const std::vector<SoakSample>& samples, const SoakLimits& 
 }
 
 std::vector<int> soakCategories(const char* argv0, const std::optional<std::filesystem::path>& dataDir) {
-    auto data = tw::locateDataDir(argv0, dataDir);
+    auto data = tw::locateDataDir(argv0, dataDir, {std::string(kAppName), {}});
     if (!data.empty()) tw::Resources::setRoot(data);
     tw::HeadlessRunner runner;
     tw::Engine& e = runner.engine();

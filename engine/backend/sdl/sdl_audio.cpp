@@ -9,7 +9,8 @@
 
 namespace tw {
 
-SdlMixerOutput::SdlMixerOutput(const AudioSystem& system, bool openNow) : system_(system) {
+SdlMixerOutput::SdlMixerOutput(const AudioSystem& system, bool openNow, std::string threadName)
+    : system_(system), threadName_(std::move(threadName)) {
     if (openNow) beginOpen();
 }
 
@@ -21,7 +22,7 @@ void SdlMixerOutput::beginOpen() {
             static_cast<SdlMixerOutput*>(self)->openDevice();
             return 0;
         },
-        "tapwise-audio", this);
+        threadName_.c_str(), this);
     if (!opener_) {
         detail_ = std::string("no audio: ") + SDL_GetError();
         state_.store(State::Failed, std::memory_order_release);

@@ -35,9 +35,11 @@ class SdlMixerOutput : public AudioOutput {
 
     /**
      * Starts opening the device (unless openNow is false: then beginOpen()
-     * does). Make it after SDL_Init and the window, on the main thread.
+     * does) on a thread named `threadName` (what a process list shows). Make
+     * it after SDL_Init and the window, on the main thread.
      */
-    explicit SdlMixerOutput(const AudioSystem& system, bool openNow = true);
+    explicit SdlMixerOutput(const AudioSystem& system, bool openNow = true,
+                            std::string threadName = "audio-open");
     ~SdlMixerOutput() override;
     SdlMixerOutput(const SdlMixerOutput&) = delete;
     SdlMixerOutput& operator=(const SdlMixerOutput&) = delete;
@@ -98,6 +100,7 @@ class SdlMixerOutput : public AudioOutput {
     SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL frees its per-thread data when it ends
     std::atomic<State> state_{State::Opening};
     bool began_ = false;
+    std::string threadName_;
     bool settled_ = false;  // main thread: poll() has seen the outcome
     std::string detail_;    // written by the opener before state_ changes
     std::unordered_map<const AudioSource*, Pending> pending_;

@@ -78,6 +78,7 @@ bool SdlBackend::open(const WindowSettings& s) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Do not switch off the desktop's compositor for a children's app.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (!s.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, s.title.c_str());
     if (offscreen_) {
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -131,7 +132,9 @@ bool SdlBackend::open(const WindowSettings& s) {
     }
     if (s.audio) {
         // Opens on its own thread while the first frame is made (see SdlMixerOutput).
-        auto out = std::make_unique<SdlMixerOutput>(engine_.system<AudioSystem>());
+        auto out =
+            std::make_unique<SdlMixerOutput>(engine_.system<AudioSystem>(), true,
+                                             (s.appName.empty() ? std::string("app") : s.appName) + "-audio");
         audio_ = out.get();
         engine_.system<AudioSystem>().setOutput(std::move(out));
     }

@@ -20,7 +20,10 @@ class SdlMixerOutput;
 
 /** How the window is opened. */
 struct WindowSettings {
-    std::string title = "Tapwise";
+    /** The window's title, also the name the desktop and the sound server show for the app. */
+    std::string title;
+    /** The app's short lower-case name; the sound thread is called "<appName>-audio". */
+    std::string appName;
     int width = 1024, height = 768;
     bool fullscreen = false;
     /** No display needed: a hidden window on SDL's offscreen driver (screenshots, tests). */
@@ -102,7 +105,7 @@ class SdlBackend {
 
     /** Catches SIGINT and SIGTERM so they end the loop like a window close. */
     static void installSignalHandlers();
-    /** SDL's per-user data folder for the app (created when missing); empty when SDL cannot tell. */
+    /** SDL's per-user data folder for an app name (created when missing); empty when SDL cannot tell. */
     [[nodiscard]] static std::filesystem::path prefPath(const char* app);
     /** Whether a caught signal is waiting (cleared when the loop handles it). */
     [[nodiscard]] static bool signalPending();

@@ -1,6 +1,7 @@
 // The preference store: typed values with defaults, durable writes, corrupt files kept aside.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,12 +94,17 @@ TEST_F(PrefsTest, SecondCorruptFileDoesNotReplaceTheFirstKeptOne) {
     EXPECT_EQ(read(dir / "prefs.json.corrupt-1"), "second bad");
 }
 
-TEST(PrefsDefaultDir, FollowsTheEnvironment) {
-    ::setenv("TAPWISE_USER_DIR", "/tmp/tw-user", 1);
-    EXPECT_EQ(Prefs::defaultDir(), fs::path("/tmp/tw-user"));
-    ::unsetenv("TAPWISE_USER_DIR");
+TEST(PrefsDefaultDir, FollowsTheEnvironmentAndTheAppName) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptXdg = oldXdg ? oldXdg : "";
     ::setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
-    EXPECT_EQ(Prefs::defaultDir(), fs::path("/tmp/xdg/tapwise"));
+    EXPECT_EQ(Prefs::defaultDir("tapwise"), fs::path("/tmp/xdg/tapwise"));
+    EXPECT_EQ(Prefs::defaultDir("other"), fs::path("/tmp/xdg/other"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        EXPECT_EQ(Prefs::defaultDir("other"), fs::path(home) / ".config" / "other");
+    }
+    if (oldXdg) ::setenv("XDG_CONFIG_HOME", keptXdg.c_str(), 1);
 }
 
 }  // namespace

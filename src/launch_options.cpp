@@ -1,10 +1,13 @@
-#include "engine/backend/sdl/launch_options.hpp"
+#include "src/launch_options.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
-namespace tw {
+#include "engine/storage/prefs.hpp"
+
+namespace tapwise {
 namespace {
 
 /** A flag that takes a value: how the value is checked and where it goes. */
@@ -199,4 +202,10 @@ std::string launchUsage(std::string_view program) {
            "                          takes the keyboard (e.g. the grown-ups question's year)\n";
 }
 
-}  // namespace tw
+std::filesystem::path chooseUserDir(const LaunchOptions& options, std::string_view appName) {
+    if (options.userDir) return *options.userDir;
+    if (const char* d = std::getenv("TAPWISE_USER_DIR"); d && *d) return d;
+    return tw::Prefs::defaultDir(appName);
+}
+
+}  // namespace tapwise

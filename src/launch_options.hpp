@@ -1,4 +1,5 @@
 #pragma once
+// The app's command line: what a flag means, and the folders it picks.
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -6,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tw {
+namespace tapwise {
 
 /**
  * What the command line asked for. Every setting is optional: an absent
@@ -68,4 +69,11 @@ inline constexpr double kMaxScreenshotDelay = 3600.0;
 /** The --help text for a program name. */
 [[nodiscard]] std::string launchUsage(std::string_view program);
 
-}  // namespace tw
+/**
+ * The folder that holds the preferences: --userdir when given, else
+ * $TAPWISE_USER_DIR when set and not empty, else the desktop's config folder
+ * for `appName` (see tw::Prefs::defaultDir).
+ */
+[[nodiscard]] std::filesystem::path chooseUserDir(const LaunchOptions& options, std::string_view appName);
+
+}  // namespace tapwise

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/launch_options.hpp"
+#include "src/launch_options.hpp"
 
 namespace {
 
-tw::LaunchParse parse(std::initializer_list<std::string_view> args) {
+tapwise::LaunchParse parse(std::initializer_list<std::string_view> args) {
     std::vector<std::string_view> v(args);
-    return tw::parseLaunchOptions(std::span<const std::string_view>(v));
+    return tapwise::parseLaunchOptions(std::span<const std::string_view>(v));
 }
 
 TEST(LaunchType, TypedTextGoesWithAScreenshotOnly) {
@@ -32,7 +32,7 @@ TEST(LaunchType, TypedTextGoesWithAScreenshotOnly) {
         EXPECT_FALSE(bad.ok());
         EXPECT_NE(bad.error.find(b.errorHas), std::string::npos) << bad.error;
     }
-    EXPECT_NE(tw::launchUsage("tapwise").find("--type TEXT"), std::string::npos);
+    EXPECT_NE(tapwise::launchUsage("tapwise").find("--type TEXT"), std::string::npos);
 }
 
 }  // namespace

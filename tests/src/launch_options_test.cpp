@@ -1,15 +1,18 @@
-#include "engine/backend/sdl/launch_options.hpp"
+#include "src/launch_options.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
+#include "engine/storage/prefs.hpp"
+
 namespace {
 
-tw::LaunchParse parse(std::initializer_list<std::string_view> args) {
+tapwise::LaunchParse parse(std::initializer_list<std::string_view> args) {
     std::vector<std::string_view> v(args);
-    return tw::parseLaunchOptions(std::span<const std::string_view>(v));
+    return tapwise::parseLaunchOptions(std::span<const std::string_view>(v));
 }
 
 TEST(LaunchOptions, NoFlagsLeaveEverythingUnset) {
@@ -50,12 +53,12 @@ TEST(LaunchOptions, ValuesComeNextOrAfterAnEqualsSign) {
     auto r = parse({"-g", "800x600", "--userdir", "/tmp/u", "--datadir=/opt/d", "--screenshot", "out.png",
                     "--after=2.5"});
     ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.options.geometry, (tw::LaunchOptions::Size{800, 600}));
+    EXPECT_EQ(r.options.geometry, (tapwise::LaunchOptions::Size{800, 600}));
     EXPECT_EQ(r.options.userDir, std::filesystem::path("/tmp/u"));
     EXPECT_EQ(r.options.dataDir, std::filesystem::path("/opt/d"));
     EXPECT_EQ(r.options.screenshot, std::filesystem::path("out.png"));
     EXPECT_DOUBLE_EQ(*r.options.after, 2.5);
-    EXPECT_EQ(parse({"--geometry=1920X1080"}).options.geometry, (tw::LaunchOptions::Size{1920, 1080}));
+    EXPECT_EQ(parse({"--geometry=1920X1080"}).options.geometry, (tapwise::LaunchOptions::Size{1920, 1080}));
     auto walk = parse({"--tap", "PlayButton", "--screenshot", "q.png", "--tap=Category4"});
     ASSERT_TRUE(walk.ok()) << walk.error;
     EXPECT_EQ(walk.options.taps, (std::vector<std::string>{"PlayButton", "Category4"}))
@@ -84,7 +87,7 @@ TEST(LaunchOptions, GeometryAcceptsOnlyPositiveSizesInRange) {
                                               {"99999999999x1", false},
                                               {"", false}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(tw::parseGeometry(c.text).has_value(), c.ok);
+        EXPECT_EQ(tapwise::parseGeometry(c.text).has_value(), c.ok);
         auto r = parse({"--geometry", c.text});
         EXPECT_EQ(r.ok(), c.ok);
         if (!c.ok) {
@@ -144,7 +147,7 @@ TEST(LaunchOptions, MistakesNameTheFlagAndTell) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args.front());
-        auto r = tw::parseLaunchOptions(std::span<const std::string_view>(c.args));
+        auto r = tapwise::parseLaunchOptions(std::span<const std::string_view>(c.args));
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         EXPECT_EQ(r.unknownFlag, c.unknown);
@@ -153,19 +156,38 @@ TEST(LaunchOptions, MistakesNameTheFlagAndTell) {
 
 TEST(LaunchOptions, ArgvFormSkipsTheProgramNameAndSurvivesNulls) {
     const char* argv[] = {"tapwise", "--mute", nullptr};
-    auto r = tw::parseLaunchOptions(2, argv);
+    auto r = tapwise::parseLaunchOptions(2, argv);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.options.mute);
     const char* odd[] = {"tapwise", nullptr};
-    EXPECT_FALSE(tw::parseLaunchOptions(2, odd).ok());  // an empty argument is not a flag
+    EXPECT_FALSE(tapwise::parseLaunchOptions(2, odd).ok());  // an empty argument is not a flag
 }
 
 TEST(LaunchOptions, UsageListsEveryFlag) {
-    std::string u = tw::launchUsage("tapwise");
+    std::string u = tapwise::launchUsage("tapwise");
     for (std::string_view flag :
          {"--help", "--version", "--fullscreen", "--window", "--geometry", "--mute", "--userdir", "--datadir",
           "--verbose", "--screenshot", "--after", "--tap", "-h,", "-g,"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LaunchOptions, TheUserFolderComesFromTheFlagThenTheEnvironmentThenTheDesktop) {
+    const char* old = std::getenv("TAPWISE_USER_DIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TAPWISE_USER_DIR", "/tmp/tw-user", 1);
+    EXPECT_EQ(tapwise::chooseUserDir(parse({"--userdir", "/tmp/flag"}).options, "tapwise"),
+              std::filesystem::path("/tmp/flag"));
+    EXPECT_EQ(tapwise::chooseUserDir(parse({}).options, "tapwise"), std::filesystem::path("/tmp/tw-user"));
+    ::setenv("TAPWISE_USER_DIR", "", 1);  // set but empty counts as unset
+    EXPECT_EQ(tapwise::chooseUserDir(parse({}).options, "tapwise"), tw::Prefs::defaultDir("tapwise"));
+    if (old)
+        ::setenv("TAPWISE_USER_DIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TAPWISE_USER_DIR");
 }
 
 }  // namespace
