@@ -2,7 +2,9 @@
 
 #include "app/app_settings.hpp"
 #include "engine/messages/dispatcher.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/storage/prefs.hpp"
+#include "scenes/scene_kit.hpp"
 
 namespace tapwise {
 
@@ -22,6 +24,7 @@ void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir, bool s
     if (!prefsDir.empty()) tw::Prefs::open(prefsDir);
     if (!settingsLoaded) loadSettings(prefsDir);
     engine.dispatcher().setRecording(false);
+    tw::Screen::setBoardAspect(scenekit::kBoardAspect);
     registerScenes(engine);
 }
 

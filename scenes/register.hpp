@@ -27,7 +27,8 @@ void registerTemplates(tw::Engine& engine);
  * `prefsDir` (left closed when empty, so nothing is written to disk), loads
  * the settings (the data folder's settings.json, and the one in `prefsDir`
  * over it) unless the caller has loaded them already, turns the dispatcher's
- * history off and registers scenes and templates.
+ * history off, fixes the board's shape (4:3, shown whole in any window) and
+ * registers scenes and templates.
  */
 void bootstrap(tw::Engine& engine, const std::filesystem::path& prefsDir, bool settingsLoaded = false);
 

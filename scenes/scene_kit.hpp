@@ -14,6 +14,8 @@ namespace tapwise::scenekit {
 
 /** Every layout is made for 1024 x 768 pixels = 10.24 x 7.68 world units, origin bottom-left. */
 inline constexpr tw::Vec3 kCentre{5.12f, 3.84f, 0.f};
+/** The board's shape: every window shows all of it, with bars where the window's shape differs. */
+inline constexpr float kBoardAspect = 1024.f / 768.f;
 inline const tw::Color kInk = tw::Color::bytes(33, 47, 87);
 
 /** "Main Camera", centred on the layout, showing its full height. */

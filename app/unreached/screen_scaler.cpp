@@ -14,8 +14,9 @@ void ScreenScaler::awake() {
 }
 
 void ScreenScaler::start() {
-    screenWidth = tw::Screen::width();
-    screenHeight = tw::Screen::height();
+    // The screen it fits to is the board: the part of the window the app's pictures show in.
+    screenWidth = static_cast<int>(tw::Screen::board().w);
+    screenHeight = static_cast<int>(tw::Screen::board().h);
     originalWidth = 1024;
     originalHeight = 768;
     auto* camObj = camera.get();
@@ -27,8 +28,8 @@ void ScreenScaler::start() {
 }
 
 void ScreenScaler::update() {
-    screenWidth = tw::Screen::width();
-    screenHeight = tw::Screen::height();
+    screenWidth = static_cast<int>(tw::Screen::board().w);
+    screenHeight = static_cast<int>(tw::Screen::board().h);
     widthRatio = static_cast<float>(screenWidth) / 1024.f;
     heightRatio = static_cast<float>(screenHeight) / 768.f;
     transform().setLocalScale({widthRatio, heightRatio, 1.f});

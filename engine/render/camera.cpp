@@ -28,18 +28,18 @@ Camera* Camera::main(const Engine& e) {
 }
 
 float Camera::unitsPerPixel(float orthographicSize) {
-    int h = Screen::height();
+    const float h = Screen::board().h;
     if (h <= 0 || !std::isfinite(orthographicSize) || orthographicSize <= 0) return 0.f;
-    return 2.f * orthographicSize / static_cast<float>(h);
+    return 2.f * orthographicSize / h;
 }
 
 Vec3 Camera::screenToWorld(Vec3 screen, Vec3 cam, float orthographicSize) {
     float upp = unitsPerPixel(orthographicSize);
-    float halfW = static_cast<float>(Screen::width()) * 0.5f;
-    float halfH = static_cast<float>(Screen::height()) * 0.5f;
+    const PixelRect b = Screen::board();
+    const float midX = b.x + b.w * 0.5f, midY = b.y + b.h * 0.5f;
     // A pixel that is not a number stands for the centre; a minimised window maps everything there too.
-    float sx = finiteOr(screen.x, halfW), sy = finiteOr(screen.y, halfH), depth = finiteOr(screen.z, 0.f);
-    Vec3 world{cam.x + (sx - halfW) * upp, cam.y - (sy - halfH) * upp, cam.z + depth};
+    float sx = finiteOr(screen.x, midX), sy = finiteOr(screen.y, midY), depth = finiteOr(screen.z, 0.f);
+    Vec3 world{cam.x + (sx - midX) * upp, cam.y - (sy - midY) * upp, cam.z + depth};
     return {finiteOr(world.x, cam.x), finiteOr(world.y, cam.y), finiteOr(world.z, cam.z)};
 }
 
@@ -47,10 +47,9 @@ Vec3 Camera::worldToScreen(Vec3 world, Vec3 cam, float orthographicSize) {
     float upp = unitsPerPixel(orthographicSize);
     float depth = finiteOr(world.z - cam.z, 0.f);
     if (upp <= 0.f) return {0.f, 0.f, depth};
-    float halfW = static_cast<float>(Screen::width()) * 0.5f;
-    float halfH = static_cast<float>(Screen::height()) * 0.5f;
-    float sx = halfW + (world.x - cam.x) / upp;
-    float sy = halfH - (world.y - cam.y) / upp;
+    const PixelRect b = Screen::board();
+    float sx = b.x + b.w * 0.5f + (world.x - cam.x) / upp;
+    float sy = b.y + b.h * 0.5f - (world.y - cam.y) / upp;
     return {finiteOr(sx, 0.f), finiteOr(sy, 0.f), depth};
 }
 

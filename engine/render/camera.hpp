@@ -5,8 +5,9 @@ namespace tw {
 
 /**
  * Orthographic camera looking along +z from its position, so a lower z is
- * nearer to it: `orthographicSize` is half the visible height in world
- * units, the object's rotation is not used. The first enabled camera on an
+ * nearer to it: `orthographicSize` is half the board's height in world
+ * units (the board fills the window unless the app fixed its shape, see
+ * Screen), the object's rotation is not used. The first enabled camera on an
  * active object is the main one. A zero-sized screen never yields a
  * singular projection (conversions return the camera position).
  */

@@ -56,6 +56,8 @@ struct DrawList {
     Color background = Color::bytes(135, 206, 250);
     float cameraSize = 5.f;
     Vec3 cameraPosition;
+    /** The board's width / height (see Screen): world items are painted onto it, nothing outside it. */
+    float boardAspect = 0.f;
     /** Changes whenever the list differs from the previous frame's (the back end repaints only then). */
     uint64_t version = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/net/image.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particles.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
 
@@ -69,6 +70,7 @@ uint64_t hashOf(const DrawList& list) {
     h.color(list.background);
     h.number(list.cameraSize);
     h.vec(list.cameraPosition);
+    h.number(list.boardAspect);
     h.number(static_cast<int64_t>(list.items.size()));
     for (const DrawItem& it : list.items) {
         h.number(static_cast<int64_t>(it.kind));
@@ -168,6 +170,7 @@ const DrawList& RenderSystem::rebuild() {
     list_.background = defaults.background;
     list_.cameraSize = defaults.cameraSize;
     list_.cameraPosition = defaults.cameraPosition;
+    list_.boardAspect = Screen::boardAspect();
     if (Camera* cam = Camera::main(engine_)) {
         list_.background = cam->background;
         list_.cameraSize = cam->orthographicSize;

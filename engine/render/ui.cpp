@@ -49,16 +49,17 @@ void runHandler(const Component& c, const char* what, Fn&& fn) {
 
 float Canvas::scaleFactor() const {
     if (mode == Mode::World) return 1.f;
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    if (w <= 0 || h <= 0 || !(referenceSize.x > 0) || !(referenceSize.y > 0)) return 0.f;
-    return std::min(w / referenceSize.x, h / referenceSize.y);
+    const PixelRect b = Screen::board();
+    if (b.w <= 0 || b.h <= 0 || !(referenceSize.x > 0) || !(referenceSize.y > 0)) return 0.f;
+    return std::min(b.w / referenceSize.x, b.h / referenceSize.y);
 }
 
 Vec2 Canvas::canvasToScreen(Vec2 p) const {
     if (mode == Mode::Screen) {
         const float s = scaleFactor();
-        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-        return {(w - referenceSize.x * s) / 2 + p.x * s, (h - referenceSize.y * s) / 2 + p.y * s};
+        const PixelRect b = Screen::board();
+        return {b.x + (b.w - referenceSize.x * s) / 2 + p.x * s,
+                b.y + (b.h - referenceSize.y * s) / 2 + p.y * s};
     }
     const Vec3 local{p.x - referenceSize.x / 2, referenceSize.y / 2 - p.y, 0};
     const Vec3 world = transform().transformPoint(local);
@@ -70,9 +71,9 @@ Vec2 Canvas::screenToCanvas(Vec2 screen) const {
     if (mode == Mode::Screen) {
         const float s = scaleFactor();
         if (s <= 0) return referenceSize * 0.5f;
-        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-        return {(screen.x - (w - referenceSize.x * s) / 2) / s,
-                (screen.y - (h - referenceSize.y * s) / 2) / s};
+        const PixelRect b = Screen::board();
+        return {(screen.x - b.x - (b.w - referenceSize.x * s) / 2) / s,
+                (screen.y - b.y - (b.h - referenceSize.y * s) / 2) / s};
     }
     const Vec3 at{screen.x, screen.y, 0};
     const Camera* cam = Camera::main(engine());

@@ -11,9 +11,10 @@ namespace tw {
 
 /**
  * The root of an interface tree. Screen mode lays its children out in
- * pixels over the window: the reference size (1024 x 768) scaled by
- * min(width / 1024, height / 768) and centred, whatever the canvas object's
- * own transform. World mode places them in the world through the canvas
+ * pixels over the board (the window, unless the app fixed the board's shape;
+ * see Screen): the reference size (1024 x 768) scaled by
+ * min(board width / 1024, board height / 768) and centred on the board,
+ * whatever the canvas object's own transform. World mode places them in the world through the canvas
  * object's transform, one canvas pixel per unit of its local space: give
  * the canvas object a scale of kWorldScale (0.01) for 100 pixels per world
  * unit. Children's Transforms then map to the world exactly as the

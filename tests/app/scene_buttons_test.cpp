@@ -147,12 +147,16 @@ TEST(ScreenScalerTest, FitsTheLayoutToTheScreen) {
     struct Case {
         int w, h;
         float widthRatio, heightRatio, size;
+        float boardAspect = 0;  // with the app's 4:3 board, the screen it fits to is the board
     };
-    for (const Case& c : {Case{2048, 1536, 2.f, 2.f, 7.68f}, Case{1920, 1080, 1.875f, 1.40625f, 5.4f},
-                          Case{1024, 768, 1.f, 1.f, 3.84f}}) {
+    for (const Case& c :
+         {Case{2048, 1536, 2.f, 2.f, 7.68f}, Case{1920, 1080, 1.875f, 1.40625f, 5.4f},
+          Case{1024, 768, 1.f, 1.f, 3.84f}, Case{1920, 1080, 1.40625f, 1.40625f, 5.4f, 4.f / 3.f},
+          Case{560, 780, 0.546875f, 0.546875f, 2.1f, 4.f / 3.f}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         tw::HeadlessRunner run;
         tw::Screen::setSize(c.w, c.h);
+        tw::Screen::setBoardAspect(c.boardAspect);
         auto& e = run.engine();
         auto* camObj = e.createObject("Main Camera");
         auto* cam = camObj->addComponent<tw::Camera>();
@@ -177,6 +181,7 @@ TEST(ScreenScalerTest, FitsTheLayoutToTheScreen) {
         EXPECT_EQ(tapwise::ScreenScaler::Instance(), scaler);
     }
     tw::Screen::setSize(1024, 768);
+    tw::Screen::setBoardAspect(0);
 }
 
 TEST(ScoreManagerTest, SixthQuestionShowsSixOfFiveAndOpensTheProgressScene) {

@@ -115,10 +115,23 @@ bool SdlBackend::open(const WindowSettings& s) {
     ttfStarted_ = true;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (s.fullscreen && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int w = std::max(1, s.width), h = std::max(1, s.height);
+    SDL_Rect screen;
+    if (s.fullscreen && !offscreen_ && SDL_GetDisplayBounds(0, &screen) == 0) {
+        // Made borderless over the whole screen before full screen is asked for: a window manager makes
+        // it full screen, and with none (a kiosk X server) it already covers the screen, at the size SDL
+        // believes it has, instead of staying a smaller window SDL paints as if it were full screen.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = screen.x;
+        y = screen.y;
+        w = screen.w;
+        h = screen.h;
+    } else if (s.fullscreen && !offscreen_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, s.width), std::max(1, s.height), flags);
+    window_ = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
     if (!window_) {
         error_ = std::string("could not open the window: ") + SDL_GetError();
         return false;
@@ -156,6 +169,14 @@ void SdlBackend::updateScreenSize() {
     SDL_GetWindowSize(window_, &winW_, &winH_);
     Screen::setSize(outW_, outH_);
     dirty_ = true;
+}
+
+void SdlBackend::checkScreenSize() {
+    // Some window systems resize without telling: the size the window really has is what counts.
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (w != outW_ || h != outH_ || ww != winW_ || wh != winH_) updateScreenSize();
 }
 
 float SdlBackend::toPixelsX(float x) const {
@@ -367,6 +388,7 @@ bool SdlBackend::frame(double dt) {
     }
     engine_.step(std::clamp(dt, 0.0, kMaxDelta));
     pollAudio();
+    checkScreenSize();
     if (engine_.quitRequested()) {
         finishQuit();
         return false;

@@ -118,6 +118,7 @@ class SdlBackend {
     void updateScreenSize();
     void updatePause();
     void updateTextInput();
+    void checkScreenSize();
     void present();
     void releasePointer();
     [[nodiscard]] float toPixelsX(float windowX) const;

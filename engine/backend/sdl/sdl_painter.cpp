@@ -67,9 +67,14 @@ void SdlPainter::paint(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, channel(list.background.r), channel(list.background.g),
                            channel(list.background.b), 255);
     SDL_RenderClear(renderer_);
-    // cameraSize is half the visible height in world units.
-    float ppu = list.cameraSize > 0 ? static_cast<float>(outH_) / (2.f * list.cameraSize) : 100.f;
+    // cameraSize is half the board's height in world units; nothing is painted beside the board.
+    board_ = Screen::fit(outW_, outH_, list.boardAspect);
+    const float ppu = list.cameraSize > 0 ? board_.h / (2.f * list.cameraSize) : 100.f;
+    const SDL_Rect clip{static_cast<int>(board_.x), static_cast<int>(board_.y), static_cast<int>(board_.w),
+                        static_cast<int>(board_.h)};
+    SDL_RenderSetClipRect(renderer_, &clip);
     for (const DrawItem& item : list.items) paintItem(item, list, ppu);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     if (paints_ % 30 == 0) evictUnused();
 }
 
@@ -83,8 +88,8 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
         cy = item.position.y;
         scale = 1.f;
     } else {
-        cx = static_cast<float>(outW_) / 2.f + (item.position.x - list.cameraPosition.x) * ppu;
-        cy = static_cast<float>(outH_) / 2.f - (item.position.y - list.cameraPosition.y) * ppu;
+        cx = board_.x + board_.w / 2.f + (item.position.x - list.cameraPosition.x) * ppu;
+        cy = board_.y + board_.h / 2.f - (item.position.y - list.cameraPosition.y) * ppu;
         scale = ppu;
     }
     w = item.size.x * scale;

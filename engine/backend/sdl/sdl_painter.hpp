@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/render/draw_list.hpp"
+#include "engine/render/screen.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -14,8 +15,10 @@ namespace tw {
 
 /**
  * Paints a draw list with an SDL_Renderer. World items go through the
- * list's camera (cameraSize is half the visible height; y up), interface
- * items are already in pixels (y down).
+ * list's camera onto the board (cameraSize is half the board's height; y
+ * up), interface items are already in window pixels (y down). Nothing is
+ * painted outside the board: the rest of the window shows the background
+ * colour as bars.
  *
  * Pictures and texts become textures once and are kept: an SVG is
  * rasterised at the size it is shown, rounded up to a step of about 19 %, so
@@ -60,6 +63,7 @@ class SdlPainter {
     SDL_Texture* white_ = nullptr;  // 1x1, for rectangles
     std::unordered_map<std::string, Texture> textures_;
     int outW_ = 0, outH_ = 0;
+    PixelRect board_;
     uint64_t paints_ = 0;
     int missing_ = 0;
 };
