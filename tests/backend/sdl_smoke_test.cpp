@@ -273,7 +273,8 @@ TEST_F(SdlBackendTest, TexturesAreMadeOnceAndFreedWhenUnused) {
     text.pixelSize = 40;
     text.size = {2, 0.5f};
     list.items = {sprite, text};
-    // A scale tween from 1.0 to 1.15 over 20 frames: a picture of one or two sizes, not twenty.
+    // A scale tween from 1.0 to 1.15 over 20 frames: a picture of a few sizes, not twenty (the first
+    // size exactly, then one or two steps up while it grows).
     for (int i = 0; i <= 20; ++i) {
         float k = 1.f + 0.0075f * static_cast<float>(i);
         list.items[0].size = {1.f * k, 0.5f * k};
@@ -281,8 +282,14 @@ TEST_F(SdlBackendTest, TexturesAreMadeOnceAndFreedWhenUnused) {
             tw::Color(1, 0, 0, 0.05f * static_cast<float>(i));  // colour changes reuse the text
         painter.paint(list);
     }
-    EXPECT_LE(painter.textureCount(), 3u);
+    EXPECT_LE(painter.textureCount(), 4u);
     EXPECT_EQ(painter.missingLastPaint(), 0);
+    // Once the size holds, the picture is made once more at exactly that size, and that is all.
+    for (int i = 0; i < 10; ++i) painter.paint(list);
+    const size_t settled = painter.textureCount();
+    EXPECT_LE(settled, 5u);
+    for (int i = 0; i < 10; ++i) painter.paint(list);
+    EXPECT_EQ(painter.textureCount(), settled);
     list.items.clear();
     for (uint64_t i = 0; i < tw::SdlPainter::kEvictAfter + 30; ++i) painter.paint(list);
     EXPECT_EQ(painter.textureCount(), 0u) << "what nothing shows any more is freed";

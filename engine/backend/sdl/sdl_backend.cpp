@@ -152,9 +152,15 @@ bool SdlBackend::open(const WindowSettings& s) {
         engine_.system<AudioSystem>().setOutput(std::move(out));
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         log(std::string("Video: ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+        // The software renderer paints into the window's own surface, which keeps its pixels between
+        // frames: only what changed is painted and sent to the window system. Other renderers swap
+        // buffers whose contents are gone after a present, so they paint everything.
+        partialPresent_ = std::strcmp(info.name, "software") == 0 && SDL_GetWindowSurface(window_) != nullptr;
+    }
     painter_ = std::make_unique<SdlPainter>(renderer_);
+    painter_->setKeepsPicture(partialPresent_);
     // X11 and Wayland wait for events without polling; other drivers are slept on.
     const char* driver = SDL_GetCurrentVideoDriver();
     canWait_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
@@ -169,10 +175,12 @@ void SdlBackend::updateScreenSize() {
     SDL_GetWindowSize(window_, &winW_, &winH_);
     Screen::setSize(outW_, outH_);
     dirty_ = true;
+    if (painter_) painter_->invalidate();
 }
 
 void SdlBackend::checkScreenSize() {
-    // Some window systems resize without telling: the size the window really has is what counts.
+    // Some window systems resize without telling (full screen with no window manager): the size the
+    // window really has is what counts.
     int w = 0, h = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -215,6 +223,7 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     dirty_ = true;
+                    if (painter_) painter_->invalidate();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateScreenSize();
@@ -357,8 +366,21 @@ void SdlBackend::finishQuit() {
     if (!engine_.quitRequested()) engine_.quit();
 }
 
-void SdlBackend::present() {
-    SDL_RenderPresent(renderer_);
+void SdlBackend::present(const std::vector<PixelRect>& rects) {
+    if (partialPresent_) {
+        // Only the painted pieces go to the window system.
+        SDL_RenderFlush(renderer_);
+        std::vector<SDL_Rect> pieces;
+        pieces.reserve(rects.size());
+        for (const PixelRect& r : rects)
+            pieces.push_back(
+                {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)});
+        if (pieces.empty() ||
+            SDL_UpdateWindowSurfaceRects(window_, pieces.data(), static_cast<int>(pieces.size())) != 0)
+            SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
     ++paints_;
     if (!firstFrameMs_) {
         firstFrameMs_ = msSince(start_);
@@ -372,8 +394,14 @@ bool SdlBackend::paintIfNeeded() {
     if (!renderer_ || minimized_) return false;
     const DrawList& list = engine_.system<RenderSystem>().drawList();
     if (!dirty_ && paintedVersion_ && *paintedVersion_ == list.version) return false;
-    painter_->paint(list);
-    present();
+    const std::vector<PixelRect>& rects = painter_->paint(list);
+    if (rects.empty()) {
+        // The list changed in nothing that shows (a fade at zero, a move off the board).
+        paintedVersion_ = list.version;
+        dirty_ = false;
+        return false;
+    }
+    present(rects);
     paintedVersion_ = list.version;
     dirty_ = false;
     return true;
@@ -463,7 +491,8 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds,
     }
     simulate(seconds);
 
-    painter_->paint(engine_.system<RenderSystem>().rebuild());
+    painter_->invalidate();  // the picture in the file is painted whole
+    const std::vector<PixelRect> painted = painter_->paint(engine_.system<RenderSystem>().rebuild());
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                            shot->pitch) == 0;
@@ -473,7 +502,7 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds,
         error_ = "could not write " + file.string() + ": " + IMG_GetError();
     }
     if (shot) SDL_FreeSurface(shot);
-    present();
+    present(painted);
     finishQuit();
     return ok;
 }

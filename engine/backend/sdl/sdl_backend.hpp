@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/render/screen.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -41,7 +42,9 @@ struct WindowSettings {
  * time (at most kMaxDelta per frame, so a stall does not turn into a jump),
  * paints only when the draw list's version changed or the window needs it,
  * and sleeps in the event wait between frames, so an idle screen costs
- * almost nothing.
+ * almost nothing. With the software renderer (the default) a paint redraws
+ * and sends to the window system only the rectangles that changed (see
+ * SdlPainter), so a waiting question with one pulsing button costs little.
  *
  * Window close, SIGINT and SIGTERM end the loop after Engine::quit() (the
  * quit callbacks) has run. Losing focus, being minimised or sent to the
@@ -71,7 +74,8 @@ class SdlBackend {
     bool frame(double dt);
     /** Handles one event (tests push their own through SDL_PushEvent or call this). */
     void handleEvent(const SDL_Event& event);
-    /** Paints and presents when the draw list changed or the window needs it; true when it painted. */
+    /** Paints and presents what changed when the draw list changed or the window needs it; true when it
+     * painted. */
     bool paintIfNeeded();
 
     /**
@@ -119,7 +123,7 @@ class SdlBackend {
     void updatePause();
     void updateTextInput();
     void checkScreenSize();
-    void present();
+    void present(const std::vector<PixelRect>& rects);
     void releasePointer();
     [[nodiscard]] float toPixelsX(float windowX) const;
     [[nodiscard]] float toPixelsY(float windowY) const;
@@ -133,6 +137,7 @@ class SdlBackend {
     bool sdlStarted_ = false, ttfStarted_ = false;
     bool offscreen_ = false;
     bool canWait_ = false;
+    bool partialPresent_ = false;
 
     int outW_ = 0, outH_ = 0, winW_ = 0, winH_ = 0;
     std::optional<uint64_t> paintedVersion_;

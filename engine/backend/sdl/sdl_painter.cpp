@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
@@ -18,6 +19,14 @@ namespace {
 
 constexpr int kMaxRaster = 4096;
 constexpr int kMaxTextPixels = 1000;  // what the text measure opens at most
+// Exact textures made per paint for items whose size has just settled; the rest wait a paint.
+constexpr int kExactPerPaint = 6;
+// Filtering and rounding may touch a pixel or two beyond an item's rectangle.
+constexpr int kBleed = 2;
+// Above this share of the output, one full paint is cheaper than many pieces.
+constexpr double kFullShare = 0.5;
+// The longest middle stretch of two lists compared item by item (cells of the comparison table).
+constexpr size_t kMaxCompare = 250000;
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
@@ -36,6 +45,63 @@ SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
+}
+
+/** A surface of exactly w x h: the one given when it fits, else a filtered copy (made once). */
+SDL_Surface* toSize(SDL_Surface* s, int w, int h) {
+    if (!s || (s->w == w && s->h == h)) return s;
+    SDL_Surface* src = s;
+    if (s->format->BytesPerPixel != 4) {
+        src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!src) return nullptr;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
+    if (out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(src, nullptr, out, nullptr);
+    }
+    SDL_FreeSurface(src);
+    return out;
+}
+
+/** FNV-1a over what decides an item's pixels. */
+class Print {
+  public:
+    template <class T>
+    void add(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char c : bytes) {
+            h_ ^= c;
+            h_ *= 1099511628211ULL;
+        }
+    }
+    [[nodiscard]] uint64_t value() const { return h_; }
+
+  private:
+    uint64_t h_ = 14695981039346656037ULL;
+};
+
+int64_t area(const PixelRect& r) {
+    return static_cast<int64_t>(r.w) * static_cast<int64_t>(r.h);
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect toSdl(const PixelRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
 }
 
 }  // namespace
@@ -60,25 +126,93 @@ SdlPainter::~SdlPainter() {
     if (white_) SDL_DestroyTexture(white_);
 }
 
-void SdlPainter::paint(const DrawList& list) {
+// ---------------------------------------------------------------- painting
+
+const std::vector<PixelRect>& SdlPainter::paint(const DrawList& list) {
     ++paints_;
     missing_ = 0;
+    exactMadeThisPaint_ = 0;
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
-    SDL_SetRenderDrawColor(renderer_, channel(list.background.r), channel(list.background.g),
-                           channel(list.background.b), 255);
-    SDL_RenderClear(renderer_);
-    // cameraSize is half the board's height in world units; nothing is painted beside the board.
     board_ = Screen::fit(outW_, outH_, list.boardAspect);
+    // cameraSize is half the board's height in world units.
     const float ppu = list.cameraSize > 0 ? board_.h / (2.f * list.cameraSize) : 100.f;
-    const SDL_Rect clip{static_cast<int>(board_.x), static_cast<int>(board_.y), static_cast<int>(board_.w),
-                        static_cast<int>(board_.h)};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    for (const DrawItem& item : list.items) paintItem(item, list, ppu);
+
+    placed_.clear();
+    placed_.reserve(list.items.size());
+    for (const DrawItem& item : list.items) {
+        Placed p;
+        place(item, list, ppu, p);
+        if (p.visible) placed_.push_back(p);
+    }
+
+    const PixelRect whole{0, 0, static_cast<float>(outW_), static_cast<float>(outH_)};
+    bool full = !valid_ || !keepsPicture_ || outW_ != lastW_ || outH_ != lastH_ ||
+                list.background.r != lastBackground_.r || list.background.g != lastBackground_.g ||
+                list.background.b != lastBackground_.b;
+    dirty_.clear();
+    if (!full) {
+        collectDirty(previous_, placed_);
+        mergeDirty();
+        int64_t total = 0;
+        for (const PixelRect& r : dirty_) total += area(r);
+        full = static_cast<double>(total) > kFullShare * static_cast<double>(area(whole));
+    }
+    if (full) {
+        dirty_.assign(1, whole);
+        SDL_SetRenderDrawColor(renderer_, channel(list.background.r), channel(list.background.g),
+                               channel(list.background.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    paintedArea_ = 0;
+    for (const PixelRect& r : dirty_) {
+        paintRect(r, placed_, list, full);
+        paintedArea_ += area(r);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
+
+    lastFull_ = full;
+    valid_ = true;
+    lastW_ = outW_;
+    lastH_ = outH_;
+    lastBackground_ = list.background;
+    std::swap(previous_, placed_);
     if (paints_ % 30 == 0) evictUnused();
+    return dirty_;
 }
 
-void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu) {
+void SdlPainter::paintRect(const PixelRect& r, const std::vector<Placed>& items, const DrawList& list,
+                           bool cleared) {
+    SDL_Rect clip = toSdl(r);
+    if (!cleared) {
+        // A piece: clear it to the background first (a full paint has cleared everything).
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, channel(list.background.r), channel(list.background.g),
+                               channel(list.background.b), 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    const PixelRect onBoard = intersect(r, board_);
+    if (onBoard.w <= 0 || onBoard.h <= 0) return;
+    clip = toSdl(onBoard);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const int x0 = clip.x, y0 = clip.y, x1 = clip.x + clip.w, y1 = clip.y + clip.h;
+    for (const Placed& p : items) {
+        if (p.bx1 <= x0 || p.bx0 >= x1 || p.by1 <= y0 || p.by0 >= y1) continue;
+        SDL_SetTextureColorMod(p.texture, p.r, p.g, p.b);
+        SDL_SetTextureAlphaMod(p.texture, p.a);
+        const SDL_Rect dst{p.x, p.y, p.w, p.h};
+        if (p.angle == 0.0 && p.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopy(renderer_, p.texture, nullptr, &dst);
+        } else {
+            const SDL_Point pivot{p.pivotX, p.pivotY};
+            SDL_RenderCopyEx(renderer_, p.texture, nullptr, &dst, p.angle, &pivot,
+                             static_cast<SDL_RendererFlip>(p.flip));
+        }
+    }
+}
+
+void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Placed& out) {
+    out.visible = false;
     if (item.color.a <= 0.f) return;
 
     // Centre and size in output pixels.
@@ -97,44 +231,47 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h) ||
         !std::isfinite(item.rotation))
         return;  // a broken transform paints nothing rather than garbage
+    // Far beyond any window: nothing to paint (and no integer overflow below).
+    if (std::fabs(cx) > 1e6f || std::fabs(cy) > 1e6f || std::fabs(w) > 1e6f || std::fabs(h) > 1e6f) return;
     const double angle = -static_cast<double>(item.rotation);  // ours counter-clockwise, SDL's clockwise
 
     SDL_Texture* tex = nullptr;
-    SDL_FRect dst{};
-    SDL_FPoint pivot{};
+    float left, top, dw, dh, pivotX, pivotY;
     int flip = SDL_FLIP_NONE;
 
     if (item.kind == DrawItem::Kind::Text) {
         if (item.text.empty()) return;
         // Interface sizes are pixels already; world sizes are pixels at 100 per unit.
-        float wanted = item.screenSpace ? static_cast<float>(item.pixelSize)
-                                        : static_cast<float>(item.pixelSize) * ppu / 100.f;
+        const float wanted = item.screenSpace ? static_cast<float>(item.pixelSize)
+                                              : static_cast<float>(item.pixelSize) * ppu / 100.f;
         if (wanted < 1.f) return;
-        int made =
-            wanted <= 16.f ? static_cast<int>(std::lround(wanted)) : std::min(stepUp(wanted), kMaxTextPixels);
-        Texture* t = textTexture(item.text, item.font, made);
+        int made = 0;
+        Texture* t = textTexture(item.text, item.font, wanted, made);
         if (!t || !t->texture) {
             ++missing_;
             return;
         }
         tex = t->texture;
-        float k = wanted / static_cast<float>(made);
-        float tw = static_cast<float>(t->width) * k, th = static_cast<float>(t->height) * k;
-        float boxW = std::fabs(w);
-        float left;
+        // An exact texture is copied as it is; a stepped one is scaled to the wanted size.
+        const float k =
+            made == static_cast<int>(std::lround(wanted)) ? 1.f : wanted / static_cast<float>(made);
+        dw = static_cast<float>(t->width) * k;
+        dh = static_cast<float>(t->height) * k;
+        const float boxW = std::fabs(w);
         switch (item.align) {
             case TextAlign::Left:
                 left = cx - boxW / 2.f;
                 break;
             case TextAlign::Right:
-                left = cx + boxW / 2.f - tw;
+                left = cx + boxW / 2.f - dw;
                 break;
             default:
-                left = cx - tw / 2.f;
+                left = cx - dw / 2.f;
                 break;
         }
-        dst = {left, cy - th / 2.f, tw, th};
-        pivot = {cx - left, th / 2.f};  // rotate about the item's centre
+        top = cy - dh / 2.f;
+        pivotX = cx - left;  // rotate about the item's centre
+        pivotY = dh / 2.f;
     } else {
         if (w < 0) {
             flip ^= SDL_FLIP_HORIZONTAL;
@@ -146,6 +283,12 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
             h = -h;
         }
         if (w < 0.01f || h < 0.01f) return;
+        left = cx - w / 2.f;
+        top = cy - h / 2.f;
+        dw = w;
+        dh = h;
+        pivotX = w / 2.f;
+        pivotY = h / 2.f;
         if (item.pixels) {
             Texture* t = pictureTexture(*item.pixels);
             if (!t || !t->texture) {
@@ -154,7 +297,13 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
             }
             tex = t->texture;
         } else if (!item.image.empty()) {
-            Texture* t = spriteTexture(item.image, w, h);
+            // Whole pixels, so an exact texture is a plain copy.
+            const int x0 = static_cast<int>(std::lround(left)), x1 = static_cast<int>(std::lround(left + w));
+            const int y0 = static_cast<int>(std::lround(top)), y1 = static_cast<int>(std::lround(top + h));
+            const int exactW = std::max(1, x1 - x0), exactH = std::max(1, y1 - y0);
+            Texture* t = item.kind == DrawItem::Kind::Particle
+                             ? spriteTexture(item.image, 0, 0, w, h)  // many sizes, short-lived: steps only
+                             : spriteTexture(item.image, exactW, exactH, w, h);
             if (!t || !t->texture) {
                 ++missing_;
                 return;
@@ -163,64 +312,234 @@ void SdlPainter::paintItem(const DrawItem& item, const DrawList& list, float ppu
         } else {
             tex = white_;  // plain rectangles, and particles with no picture (squares)
         }
-        dst = {cx - w / 2.f, cy - h / 2.f, w, h};
-        pivot = {w / 2.f, h / 2.f};
     }
     if (!tex) return;
 
-    // Skip what lies wholly off screen (its bounding circle).
-    float reach = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h) + std::fabs(pivot.x - dst.w / 2.f);
-    float mx = dst.x + pivot.x, my = dst.y + pivot.y;
-    if (mx + reach < 0 || my + reach < 0 || mx - reach > static_cast<float>(outW_) ||
-        my - reach > static_cast<float>(outH_))
-        return;
+    out.texture = tex;
+    out.x = static_cast<int>(std::lround(left));
+    out.y = static_cast<int>(std::lround(top));
+    out.w = std::max(1, static_cast<int>(std::lround(left + dw)) - out.x);
+    out.h = std::max(1, static_cast<int>(std::lround(top + dh)) - out.y);
+    out.angle = angle;
+    out.pivotX = static_cast<int>(std::lround(pivotX));
+    out.pivotY = static_cast<int>(std::lround(pivotY));
+    out.flip = flip;
+    out.r = channel(item.color.r);
+    out.g = channel(item.color.g);
+    out.b = channel(item.color.b);
+    out.a = channel(item.color.a);
+    if (out.a == 0) return;
 
-    SDL_SetTextureColorMod(tex, channel(item.color.r), channel(item.color.g), channel(item.color.b));
-    SDL_SetTextureAlphaMod(tex, channel(item.color.a));
-    if (angle == 0.0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+    // What it may touch: its rectangle, turned about the pivot.
+    float bx0 = static_cast<float>(out.x), by0 = static_cast<float>(out.y);
+    float bx1 = bx0 + static_cast<float>(out.w), by1 = by0 + static_cast<float>(out.h);
+    if (angle != 0.0) {
+        const float px = bx0 + static_cast<float>(out.pivotX), py = by0 + static_cast<float>(out.pivotY);
+        const double rad = angle * M_PI / 180.0;
+        const auto c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
+        const float xs[2] = {bx0 - px, bx1 - px}, ys[2] = {by0 - py, by1 - py};
+        float nx0 = INFINITY, ny0 = INFINITY, nx1 = -INFINITY, ny1 = -INFINITY;
+        for (float dx : xs)
+            for (float dy : ys) {
+                const float rx = px + dx * c - dy * s, ry = py + dx * s + dy * c;
+                nx0 = std::min(nx0, rx);
+                nx1 = std::max(nx1, rx);
+                ny0 = std::min(ny0, ry);
+                ny1 = std::max(ny1, ry);
+            }
+        bx0 = nx0;
+        by0 = ny0;
+        bx1 = nx1;
+        by1 = ny1;
+    }
+    const PixelRect touched =
+        intersect({std::floor(bx0) - kBleed, std::floor(by0) - kBleed, std::ceil(bx1 - bx0) + 2 * kBleed + 1,
+                   std::ceil(by1 - by0) + 2 * kBleed + 1},
+                  board_);
+    if (touched.w <= 0 || touched.h <= 0) return;  // wholly off the board
+    out.bx0 = static_cast<int>(touched.x);
+    out.by0 = static_cast<int>(touched.y);
+    out.bx1 = static_cast<int>(touched.x + touched.w);
+    out.by1 = static_cast<int>(touched.y + touched.h);
+    out.visible = true;
+
+    Print print;
+    print.add(out.texture);
+    print.add(out.x);
+    print.add(out.y);
+    print.add(out.w);
+    print.add(out.h);
+    print.add(out.angle);
+    print.add(out.pivotX);
+    print.add(out.pivotY);
+    print.add(out.flip);
+    print.add(out.r);
+    print.add(out.g);
+    print.add(out.b);
+    print.add(out.a);
+    out.print = print.value();
 }
 
-SdlPainter::Texture* SdlPainter::spriteTexture(const std::string& path, float wantW, float wantH) {
-    auto file = Resources::find(path);
-    std::string fileName = file ? file->string() : std::string();
-    const bool svg = file && endsWithSvg(fileName);
+// ---------------------------------------------------------------- what changed
 
-    // An SVG is made at the shown size (stepped); other pictures once at their own size.
-    int rasterW = 0, rasterH = 0;
-    std::string key = "S|" + path;
-    if (svg) {
+void SdlPainter::addDirty(const Placed& p) {
+    dirty_.push_back({static_cast<float>(p.bx0), static_cast<float>(p.by0), static_cast<float>(p.bx1 - p.bx0),
+                      static_cast<float>(p.by1 - p.by0)});
+}
+
+void SdlPainter::collectDirty(const std::vector<Placed>& before, const std::vector<Placed>& now) {
+    // The same items at both ends are left alone; the stretch between is compared item by item.
+    size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head].print == now[head].print) ++head;
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail].print == now[now.size() - 1 - tail].print)
+        ++tail;
+    const size_t n = before.size() - head - tail, m = now.size() - head - tail;
+    if (n == 0 && m == 0) return;
+    if (n == m) {
+        for (size_t i = 0; i < n; ++i) {
+            if (before[head + i].print == now[head + i].print) continue;
+            addDirty(before[head + i]);
+            addDirty(now[head + i]);
+        }
+        return;
+    }
+    if (n * m > kMaxCompare) {
+        for (size_t i = 0; i < n; ++i) addDirty(before[head + i]);
+        for (size_t j = 0; j < m; ++j) addDirty(now[head + j]);
+        return;
+    }
+    // The longest run of items both lists paint in the same order stays; everything else is repainted.
+    std::vector<uint16_t> table((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint16_t& { return table[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = before[head + i].print == now[head + j].print
+                           ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                           : std::max(at(i + 1, j), at(i, j + 1));
+    size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (before[head + i].print == now[head + j].print) {
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            addDirty(before[head + i++]);
+        } else {
+            addDirty(now[head + j++]);
+        }
+    }
+    for (; i < n; ++i) addDirty(before[head + i]);
+    for (; j < m; ++j) addDirty(now[head + j]);
+}
+
+void SdlPainter::mergeDirty() {
+    if (dirty_.size() > 64) {
+        PixelRect all = dirty_.front();
+        for (const PixelRect& r : dirty_) all = unite(all, r);
+        dirty_.assign(1, all);
+        return;
+    }
+    // Rectangles that overlap, or whose union wastes little, become one; until nothing changes.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < dirty_.size() && !merged; ++a)
+            for (size_t b = a + 1; b < dirty_.size() && !merged; ++b) {
+                const PixelRect u = unite(dirty_[a], dirty_[b]);
+                const bool overlap = intersect(dirty_[a], dirty_[b]).w > 0;
+                if (overlap || area(u) <= (area(dirty_[a]) + area(dirty_[b])) * 5 / 4) {
+                    dirty_[a] = u;
+                    dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+    }
+}
+
+// ---------------------------------------------------------------- textures
+
+SdlPainter::Fit SdlPainter::chooseFit(const std::string& identity, const std::string& exactKey, float sizeA,
+                                      float sizeB) {
+    // The first time a picture is needed (in this paint, at any size), it is made exactly.
+    if (textures_.count(exactKey)) return Fit::Exact;
+    if (auto id = identities_.find(identity); id == identities_.end() || id->second.firstPaint == paints_)
+        return Fit::Exact;
+    // Settled: the last paint asked for the very same size (not merely the same whole pixels).
+    auto it = asked_.find(exactKey);
+    if (it != asked_.end() && it->second.paint + 1 == paints_ && std::fabs(it->second.a - sizeA) < 1e-3f &&
+        std::fabs(it->second.b - sizeB) < 1e-3f && exactMadeThisPaint_ < kExactPerPaint) {
+        asked_.erase(it);
+        ++exactMadeThisPaint_;
+        return Fit::Exact;
+    }
+    asked_[exactKey] = {paints_, sizeA, sizeB};
+    return Fit::Stepped;
+}
+
+SdlPainter::Texture* SdlPainter::makeSprite(const std::string& key, const std::string& path, int w, int h) {
+    Texture t;
+    auto file = Resources::find(path);
+    if (!file) {
+        // Resources::find has logged the missing path once.
+    } else if (SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb")) {
+        SDL_Surface* s = nullptr;
+        if (endsWithSvg(file->string())) {
+            SpritePtr sprite = Sprite::load(path);
+            const float nw = sprite && sprite->pixelWidth > 0 ? static_cast<float>(sprite->pixelWidth)
+                                                              : static_cast<float>(w);
+            const float nh = sprite && sprite->pixelHeight > 0 ? static_cast<float>(sprite->pixelHeight)
+                                                               : static_cast<float>(h);
+            // At the scale that covers w x h, keeping the picture's own shape; the rest is toSize's.
+            const float k = std::max(static_cast<float>(w) / nw, static_cast<float>(h) / nh);
+            s = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(std::lround(nw * k))),
+                                    std::max(1, static_cast<int>(std::lround(nh * k))));
+        } else {
+            s = IMG_Load_RW(rw, 0);
+        }
+        SDL_RWclose(rw);
+        if (!s) log("Picture " + path + " could not be loaded: " + IMG_GetError());
+        s = toSize(s, w, h);
+        if (s) {
+            t.width = s->w;
+            t.height = s->h;
+        }
+        t.texture = toTexture(renderer_, s);
+    }
+    t.identity = "S|" + path;
+    countIdentity(t.identity);
+    return &textures_.emplace(key, std::move(t)).first->second;
+}
+
+SdlPainter::Texture* SdlPainter::spriteTexture(const std::string& path, int exactW, int exactH, float rawW,
+                                               float rawH) {
+    const std::string identity = "S|" + path;
+    std::string key;
+    int w = 0, h = 0;
+    if (exactW > 0 && exactH > 0) {
+        exactW = std::min(exactW, kMaxRaster);
+        exactH = std::min(exactH, kMaxRaster);
+        key = identity + "|" + std::to_string(exactW) + "x" + std::to_string(exactH);
+        if (chooseFit(identity, key, rawW, rawH) == Fit::Exact) {
+            w = exactW;
+            h = exactH;
+        }
+    }
+    if (w == 0) {
+        // The next step up of the shown size, keeping the picture's own shape.
         SpritePtr sprite = Sprite::load(path);
-        float nw = sprite && sprite->pixelWidth > 0 ? static_cast<float>(sprite->pixelWidth) : wantW;
-        float nh = sprite && sprite->pixelHeight > 0 ? static_cast<float>(sprite->pixelHeight) : wantH;
-        float longSide = std::max(nw, nh);
-        float shown = std::max(wantW / nw, wantH / nh) * longSide;
-        int target = stepUp(shown);
-        rasterW = std::max(1, static_cast<int>(std::lround(nw * static_cast<float>(target) / longSide)));
-        rasterH = std::max(1, static_cast<int>(std::lround(nh * static_cast<float>(target) / longSide)));
-        key += "|" + std::to_string(target);
+        const float nw = sprite && sprite->pixelWidth > 0 ? static_cast<float>(sprite->pixelWidth) : rawW;
+        const float nh = sprite && sprite->pixelHeight > 0 ? static_cast<float>(sprite->pixelHeight) : rawH;
+        const float longSide = std::max(nw, nh);
+        const float shown = std::max(rawW / nw, rawH / nh) * longSide;
+        const int target = stepUp(shown);
+        w = std::max(1, static_cast<int>(std::lround(nw * static_cast<float>(target) / longSide)));
+        h = std::max(1, static_cast<int>(std::lround(nh * static_cast<float>(target) / longSide)));
+        key = identity + "|step" + std::to_string(target);
     }
     auto it = textures_.find(key);
-    if (it == textures_.end()) {
-        Texture t;
-        if (!file) {
-            // Resources::find has logged the missing path once.
-        } else if (SDL_RWops* rw = SDL_RWFromFile(fileName.c_str(), "rb")) {
-            SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, rasterW, rasterH) : IMG_Load_RW(rw, 0);
-            SDL_RWclose(rw);
-            if (!s) log("Picture " + path + " could not be loaded: " + IMG_GetError());
-            if (s) {
-                t.width = s->w;
-                t.height = s->h;
-            }
-            t.texture = toTexture(renderer_, s);
-        }
-        it = textures_.emplace(std::move(key), t).first;
-    }
-    it->second.lastUse = paints_;
-    return &it->second;
+    Texture* t = it != textures_.end() ? &it->second : makeSprite(key, path, w, h);
+    t->lastUse = paints_;
+    return t;
 }
 
 SdlPainter::Texture* SdlPainter::pictureTexture(const Image& image) {
@@ -247,12 +566,19 @@ SdlPainter::Texture* SdlPainter::pictureTexture(const Image& image) {
 }
 
 SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std::string& fontName,
-                                             int pixelSize) {
-    std::string key = "T|" + fontName + "|" + std::to_string(pixelSize) + "|" + text;
+                                             float wanted, int& made) {
+    const std::string identity = "T|" + fontName + "|" + text;
+    const int exact = std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxTextPixels);
+    std::string key = identity + "|" + std::to_string(exact);
+    made = exact;
+    if (chooseFit(identity, key, wanted, 0.f) == Fit::Stepped) {
+        made = wanted <= 16.f ? exact : std::min(stepUp(wanted), kMaxTextPixels);
+        key = identity + "|" + std::to_string(made);
+    }
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         Texture t;
-        TextMeasure::withFont(fontName, pixelSize, [&](TTF_Font* f) {
+        TextMeasure::withFont(fontName, made, [&](TTF_Font* f) {
             if (!f) return;
             // White, so one texture serves every colour through the colour mod.
             const SDL_Color white{255, 255, 255, 255};
@@ -265,20 +591,37 @@ SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std:
             }
             t.texture = toTexture(renderer_, s);
         });
-        it = textures_.emplace(std::move(key), t).first;
+        t.identity = identity;
+        countIdentity(identity);
+        it = textures_.emplace(std::move(key), std::move(t)).first;
     }
     it->second.lastUse = paints_;
     return &it->second;
+}
+
+void SdlPainter::countIdentity(const std::string& identity) {
+    auto [it, added] = identities_.try_emplace(identity);
+    if (added) it->second.firstPaint = paints_;
+    ++it->second.count;
 }
 
 void SdlPainter::evictUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.lastUse + kEvictAfter < paints_) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (auto id = identities_.find(it->second.identity);
+                id != identities_.end() && --id->second.count <= 0)
+                identities_.erase(id);
             it = textures_.erase(it);
         } else {
             ++it;
         }
+    }
+    for (auto it = asked_.begin(); it != asked_.end();) {
+        if (it->second.paint + 2 < paints_)
+            it = asked_.erase(it);
+        else
+            ++it;
     }
 }
 

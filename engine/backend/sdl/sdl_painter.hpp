@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/draw_list.hpp"
 #include "engine/render/screen.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tw {
+
+struct Image;
 
 /**
  * Paints a draw list with an SDL_Renderer. World items go through the
@@ -20,11 +24,21 @@ namespace tw {
  * painted outside the board: the rest of the window shows the background
  * colour as bars.
  *
- * Pictures and texts become textures once and are kept: an SVG is
- * rasterised at the size it is shown, rounded up to a step of about 19 %, so
- * a scale tween reuses a few textures instead of rasterising every frame;
- * texts are rendered white at a stepped pixel size and tinted when painted.
- * A texture no paint has used for kEvictAfter paints is freed.
+ * Painting costs what changed. The painter remembers where each item of the
+ * last paint went and with which picture; the next paint compares the lists,
+ * and when the target keeps its pixels between paints (setKeepsPicture) it
+ * repaints only the rectangles that changed and reports them, so a screen on
+ * which only a button pulses repaints that button's corner. Otherwise, and
+ * after invalidate(), it repaints everything.
+ *
+ * Pictures and texts become textures once and are kept. A picture (an SVG
+ * is rasterised, other images are scaled once) and a text are made at
+ * exactly the size they are shown, so painting them is a plain copy without
+ * scaling or filtering. While an item keeps changing its size (a scale
+ * tween), it is painted from a texture made at the next step up (steps of
+ * about 19 %) and scaled, so the tween reuses a few textures; once its size
+ * holds for two paints, it gets its exact texture again. A texture no paint
+ * has used for kEvictAfter paints is freed.
  */
 class SdlPainter {
   public:
@@ -33,13 +47,25 @@ class SdlPainter {
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    /** Clears to the background and paints every item (does not present). */
-    void paint(const DrawList& list);
+    /**
+     * Paints what changed since the last paint, or everything (see the class
+     * comment); does not present. Returns the rectangles painted, in output
+     * pixels (the whole output after a full paint, none when nothing changed).
+     */
+    const std::vector<PixelRect>& paint(const DrawList& list);
+    /** Whether the target keeps its pixels from one paint to the next (a window surface does). */
+    void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+    /** The next paint repaints everything (the target lost its pixels, or was resized). */
+    void invalidate() { valid_ = false; }
 
     /** Sprite and text textures held now. */
     [[nodiscard]] size_t textureCount() const { return textures_.size(); }
     /** Items skipped because their picture or font could not be loaded, in the last paint. */
     [[nodiscard]] int missingLastPaint() const { return missing_; }
+    /** Output pixels repainted by the last paint (all of them for a full paint). */
+    [[nodiscard]] int64_t paintedAreaLastPaint() const { return paintedArea_; }
+    /** Whether the last paint repainted the whole output. */
+    [[nodiscard]] bool lastPaintWasFull() const { return lastFull_; }
 
     static constexpr uint64_t kEvictAfter = 150;
 
@@ -51,21 +77,67 @@ class SdlPainter {
         SDL_Texture* texture = nullptr;  // null: failed to load, remembered so it is not retried every frame
         int width = 0, height = 0;
         uint64_t lastUse = 0;
+        std::string identity;  // the picture or text, whatever its size
     };
-    void paintItem(const DrawItem& item, const DrawList& list, float ppu);
-    Texture* spriteTexture(const std::string& path, float wantW, float wantH);
-    Texture* textTexture(const std::string& text, const std::string& font, int pixelSize);
-    /** A picture in memory (a download), made once per picture id. */
+    /** One item as it is painted: the texture, where it goes, and a fingerprint of the result. */
+    struct Placed {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;  // destination, whole output pixels
+        double angle = 0;
+        int pivotX = 0, pivotY = 0;
+        int flip = 0;
+        uint8_t r = 255, g = 255, b = 255, a = 255;
+        bool visible = false;
+        int bx0 = 0, by0 = 0, bx1 = 0,
+            by1 = 0;  // what it may touch (clipped to the board), empty when hidden
+        uint64_t print = 0;
+    };
+    enum class Fit { Exact, Stepped };
+
+    void place(const DrawItem& item, const DrawList& list, float ppu, Placed& out);
+    Texture* spriteTexture(const std::string& path, int wantW, int wantH, float rawW, float rawH);
+    Texture* textTexture(const std::string& text, const std::string& font, float wanted, int& made);
+    /** Whether the picture `identity` is to be made at its exact size this paint (the size as asked,
+     * unrounded). */
+    Fit chooseFit(const std::string& identity, const std::string& exactKey, float sizeA, float sizeB);
+    /** A picture in memory (a download), made once per picture id at its own size. */
     Texture* pictureTexture(const Image& image);
+    Texture* makeSprite(const std::string& key, const std::string& path, int w, int h);
+    void collectDirty(const std::vector<Placed>& before, const std::vector<Placed>& now);
+    void addDirty(const Placed& p);
+    void mergeDirty();
+    /** Paints the items that touch `area`; clears it to the background first unless already `cleared`. */
+    void paintRect(const PixelRect& area, const std::vector<Placed>& items, const DrawList& list,
+                   bool cleared);
     void evictUnused();
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;  // 1x1, for rectangles
     std::unordered_map<std::string, Texture> textures_;
-    int outW_ = 0, outH_ = 0;
+    /** Pictures (by identity) that have a texture of some size: how many, and since which paint. */
+    struct Identity {
+        int count = 0;
+        uint64_t firstPaint = 0;
+    };
+    std::unordered_map<std::string, Identity> identities_;
+    void countIdentity(const std::string& identity);
+    /** Exact sizes asked for and not yet made: the paint that last asked, and the size it asked for. */
+    struct Asked {
+        uint64_t paint = 0;
+        float a = 0, b = 0;
+    };
+    std::unordered_map<std::string, Asked> asked_;
+    int exactMadeThisPaint_ = 0;
+
+    std::vector<Placed> placed_, previous_;
+    std::vector<PixelRect> dirty_;
+    bool valid_ = false, keepsPicture_ = false, lastFull_ = false;
+    Color lastBackground_;
+    int outW_ = 0, outH_ = 0, lastW_ = -1, lastH_ = -1;
     PixelRect board_;
     uint64_t paints_ = 0;
     int missing_ = 0;
+    int64_t paintedArea_ = 0;
 };
 
 }  // namespace tw

@@ -1,0 +1,236 @@
+// The painter on SDL's software renderer (offscreen video driver): the board fitted into the window with
+// bars, and painting only what changed giving the very picture a full paint gives.
+#include "engine/backend/sdl/sdl_painter.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_backend.hpp"
+#include "engine/core/resources.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/** Two pictures: a disc with a soft gradient, and a striped board-sized backdrop. */
+fs::path makePictures(const fs::path& dir) {
+    fs::create_directories(dir / "sprites");
+    std::ofstream(dir / "sprites" / "disc.svg")
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)svg"
+           R"svg(<defs><radialGradient id="g"><stop offset="0" stop-color="#ffee58"/>)svg"
+           R"svg(<stop offset="1" stop-color="#e65100"/></radialGradient></defs>)svg"
+           R"svg(<circle cx="50" cy="50" r="48" fill="url(#g)"/></svg>)svg";
+    std::ofstream(dir / "sprites" / "backdrop.svg")
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768" viewBox="0 0 1024 768">)svg"
+           R"svg(<defs><linearGradient id="s" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#4fc3f7"/>)svg"
+           R"svg(<stop offset="1" stop-color="#aed581"/></linearGradient></defs>)svg"
+           R"svg(<rect width="1024" height="768" fill="url(#s)"/>)svg"
+           R"svg(<path d="M0 600 Q 512 400 1024 600 V 768 H 0 Z" fill="#7cb342"/></svg>)svg";
+    std::ofstream(dir / "index.txt")
+        << "sprites/disc\tsprites/disc.svg\nsprites/backdrop\tsprites/backdrop.svg\n";
+    return dir;
+}
+
+class SdlPainterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        root = fs::temp_directory_path() / ("tapwise-painter-test-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        ASSERT_TRUE(tw::Resources::setRoot(makePictures(root)));
+        backend = std::make_unique<tw::SdlBackend>(engine);
+        tw::WindowSettings s;
+        s.offscreen = true;
+        s.audio = false;
+        s.width = 700;  // narrower than 4:3: bars above and below the board
+        s.height = 600;
+        ASSERT_TRUE(backend->open(s)) << backend->error();
+        painter = std::make_unique<tw::SdlPainter>(backend->renderer());
+        painter->setKeepsPicture(true);
+    }
+    void TearDown() override {
+        painter.reset();
+        backend.reset();
+        fs::remove_all(root);
+    }
+
+    /** The board scene: a backdrop over the whole board, a few discs and a label. */
+    static tw::DrawList scene() {
+        tw::DrawList list;
+        list.cameraSize = 3.84f;
+        list.cameraPosition = {5.12f, 3.84f, -10};
+        list.boardAspect = 1024.f / 768.f;
+        list.background = tw::Color::bytes(20, 30, 40);
+        auto sprite = [](const char* image, tw::Vec3 at, tw::Vec2 size) {
+            tw::DrawItem it;
+            it.image = image;
+            it.position = at;
+            it.size = size;
+            return it;
+        };
+        list.items.push_back(sprite("sprites/backdrop", {5.12f, 3.84f, 0}, {10.24f, 7.68f}));
+        list.items.push_back(sprite("sprites/disc", {2, 2, 0}, {1, 1}));
+        list.items.push_back(sprite("sprites/disc", {2.6f, 2.3f, 0}, {1.2f, 1.2f}));  // overlaps the first
+        list.items.push_back(sprite("sprites/disc", {8, 5, 0}, {0.8f, 0.8f}));
+        list.items.push_back(
+            sprite("sprites/disc", {0.1f, 7.6f, 0}, {1, 1}));  // hangs over the board's corner
+        tw::DrawItem label;
+        label.kind = tw::DrawItem::Kind::Text;
+        label.text = "Popped : 3";
+        label.pixelSize = 48;
+        label.position = {5.12f, 1.f, 0};
+        label.size = {4, 0.6f};
+        label.color = tw::Color::black();
+        list.items.push_back(label);
+        tw::DrawItem box;
+        box.kind = tw::DrawItem::Kind::Rect;
+        box.position = {7, 2, 0};
+        box.size = {0.5f, 0.5f};
+        box.color = tw::Color(0.9f, 0.1f, 0.3f, 0.7f);
+        list.items.push_back(box);
+        return list;
+    }
+
+    std::vector<Uint32> pixels() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(backend->renderer(), &w, &h);
+        std::vector<Uint32> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+        EXPECT_EQ(
+            SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4),
+            0)
+            << SDL_GetError();
+        return out;
+    }
+    /** Pixels that differ by more than a rounding step in some channel. */
+    static int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const int x = static_cast<int>((a[i] >> shift) & 0xff),
+                          y = static_cast<int>((b[i] >> shift) & 0xff);
+                if (std::abs(x - y) > 2) {
+                    ++n;
+                    break;
+                }
+            }
+        return n;
+    }
+
+    fs::path root;
+    tw::Engine engine;
+    std::unique_ptr<tw::SdlBackend> backend;
+    std::unique_ptr<tw::SdlPainter> painter;
+};
+
+TEST_F(SdlPainterTest, TheBoardFillsTheWidthWithBarsAboveAndBelow) {
+    painter->paint(scene());
+    const std::vector<Uint32> px = pixels();
+    // 700 x 600: the board is 700 x 525 from y = 37.
+    auto at = [&](int x, int y) {
+        return px[static_cast<size_t>(y) * 700 + static_cast<size_t>(x)] & 0xffffff;
+    };
+    const Uint32 bar = 0x141e28;
+    for (int x : {0, 5, 350, 699}) {
+        EXPECT_EQ(at(x, 0), bar);
+        EXPECT_EQ(at(x, 36), bar) << "the last row of the top bar";
+        EXPECT_NE(at(x, 37), bar) << "the board's first row";
+        EXPECT_NE(at(x, 561), bar) << "the board's last row";
+        EXPECT_EQ(at(x, 562), bar);
+        EXPECT_EQ(at(x, 599), bar);
+    }
+    // The disc over the board's top-left corner is cut at the board's edge, not painted on the bar.
+    EXPECT_EQ(at(10, 30), bar);
+    EXPECT_NE(at(3, 40), at(300, 300));
+}
+
+TEST_F(SdlPainterTest, RepaintingWhatChangedGivesTheSamePictureAsAFullPaint) {
+    struct Case {
+        const char* what;
+        std::function<void(tw::DrawList&)> change;
+        bool small;  // a change of a small part repaints a small part
+    };
+    const Case cases[] = {
+        {"nothing", [](tw::DrawList&) {}, true},
+        {"a disc moves", [](tw::DrawList& l) { l.items[3].position.x += 0.37f; }, true},
+        {"a disc under another moves", [](tw::DrawList& l) { l.items[1].position.y -= 0.2f; }, true},
+        {"a disc grows",
+         [](tw::DrawList& l) {
+             l.items[2].size = {1.35f, 1.35f};
+         },
+         true},
+        {"a disc turns", [](tw::DrawList& l) { l.items[3].rotation = 30; }, true},
+        {"a disc fades", [](tw::DrawList& l) { l.items[1].color.a = 0.4f; }, true},
+        {"a disc goes", [](tw::DrawList& l) { l.items.erase(l.items.begin() + 2); }, true},
+        {"a disc comes", [](tw::DrawList& l) { l.items.insert(l.items.begin() + 2, l.items[3]); }, true},
+        {"two discs swap places in the order", [](tw::DrawList& l) { std::swap(l.items[1], l.items[2]); },
+         true},
+        {"the label changes", [](tw::DrawList& l) { l.items[5].text = "Popped : 14"; }, true},
+        {"the corner disc moves off the board",
+         [](tw::DrawList& l) {
+             l.items[4].position = {-3, 9, 0};
+         },
+         true},
+        {"the backdrop moves", [](tw::DrawList& l) { l.items[0].position.x += 0.1f; }, false},
+        {"the background colour changes", [](tw::DrawList& l) { l.background = tw::Color::white(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        painter->invalidate();
+        tw::DrawList list = scene();
+        painter->paint(list);
+        ASSERT_TRUE(painter->lastPaintWasFull());
+        c.change(list);
+        const std::vector<tw::PixelRect> rects = painter->paint(list);
+        const int64_t area = painter->paintedAreaLastPaint();
+        // A picture whose size has just changed is painted from a stepped texture until the size holds,
+        // then once more from its exact one: paint until nothing is left to do.
+        for (int i = 0; i < 5 && !painter->paint(list).empty(); ++i) {
+        }
+        EXPECT_TRUE(painter->paint(list).empty()) << "the picture settles";
+        const std::vector<Uint32> partial = pixels();
+
+        painter->invalidate();
+        painter->paint(list);
+        const std::vector<Uint32> full = pixels();
+        EXPECT_EQ(differing(partial, full), 0);
+        if (c.small) {
+            EXPECT_LT(area, 700 * 600 / 10) << "only the changed corner is painted";
+        } else {
+            EXPECT_EQ(area, 700 * 600);
+        }
+        if (std::string(c.what) == "nothing") {
+            EXPECT_TRUE(rects.empty());
+            EXPECT_EQ(area, 0);
+        }
+    }
+}
+
+TEST_F(SdlPainterTest, AWindowOfAnotherShapeIsPaintedWhole) {
+    tw::DrawList list = scene();
+    painter->paint(list);
+    SDL_SetWindowSize(backend->window(), 1000, 500);  // wider than 4:3 now: bars at the sides
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) backend->handleEvent(ev);
+    painter->paint(list);
+    EXPECT_TRUE(painter->lastPaintWasFull()) << "a new size is a new picture";
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(backend->renderer(), &w, &h);
+    ASSERT_EQ(w, 1000);
+    const std::vector<Uint32> px = pixels();
+    // The board is 667 x 500 from x = 166.
+    EXPECT_EQ(px[250 * 1000 + 165] & 0xffffff, 0x141e28u);
+    EXPECT_NE(px[250 * 1000 + 167] & 0xffffff, 0x141e28u);
+    EXPECT_EQ(px[250 * 1000 + 834] & 0xffffff, 0x141e28u);
+}
+
+}  // namespace
