@@ -41,7 +41,9 @@ void SdlMixerOutput::openDevice() {
         state_.store(State::Failed, std::memory_order_release);
         return;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // One channel: every clip is mono, and each decoded clip is kept at the mixer's format, so a
+    // stereo mixer would hold every sound twice over.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
         detail_ = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state_.store(State::Failed, std::memory_order_release);

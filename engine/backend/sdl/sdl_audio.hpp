@@ -74,8 +74,12 @@ class SdlMixerOutput : public AudioOutput {
     [[nodiscard]] size_t pendingSources() const { return pending_.size(); }
     /** Decoded clips held (tests). */
     [[nodiscard]] size_t cachedClips() const { return chunks_.size(); }
-    /** Bytes of decoded sound held before older clips are dropped. */
-    static constexpr size_t kChunkBudget = 24u << 20;
+    /**
+     * Bytes of decoded sound held before older clips are dropped: the music
+     * and the clips of the last few questions (a spoken clip of a second is
+     * about 90 kB at the mixer's format).
+     */
+    static constexpr size_t kChunkBudget = 8u << 20;
 
   private:
     struct Cached {
