@@ -49,8 +49,8 @@ struct LaunchParse {
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-/** The largest window side accepted by --geometry. */
-inline constexpr int kMaxWindowSide = 16384;
+/** The largest window side accepted by --geometry: a larger window's pixels alone would take gigabytes. */
+inline constexpr int kMaxWindowSide = 8192;
 /** The longest simulated wait accepted by --after, in seconds. */
 inline constexpr double kMaxScreenshotDelay = 3600.0;
 

@@ -1,9 +1,11 @@
 // Tapwise: parse the flags, pick the back end, run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_info.hpp"
 #include "app/app_settings.hpp"
@@ -27,9 +29,18 @@ constexpr const char* kProgram = "tapwise";
 static_assert(std::string_view(kProgram) == tapwise::kAppName);
 constexpr const char* kTitleScene = "MenuScreenScene";
 
+// How many missing resource paths a start-up failure names.
+constexpr size_t kShownMissing = 5;
+
 int fail(const std::string& message, int code = 1) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     return code;
+}
+
+std::string listed(const std::vector<std::string>& paths) {
+    std::string out;
+    for (const std::string& p : paths) out += (out.empty() ? "" : ", ") + p;
+    return out;
 }
 
 }  // namespace
@@ -53,6 +64,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opt.verbose) tw::Log::setEcho(true);
+    // What goes wrong on the way (a missing picture, preferences that cannot be saved) is said even
+    // without --verbose.
+    tw::Log::setWarningsToStderr(true, std::string(kProgram) + ": ");
 
     // ---- data, settings, font, preferences
     tw::DataDirSearch search{std::string(tapwise::kAppName), {}};
@@ -75,6 +89,13 @@ int main(int argc, char** argv) {
             "build the assets with 'cmake --build' or name the folder with --datadir DIR");
     if (!tw::Resources::setRoot(dataDir))
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
+    // A folder copied in part plays as a blank screen: better to say so and stop.
+    if (const tw::Resources::FileCheck check = tw::Resources::checkFiles(kShownMissing); check.missing > 0)
+        return fail(
+            dataDir.string() + " lacks " + std::to_string(check.missing) + " of the " +
+            std::to_string(check.indexed) + " files its index names (" + listed(check.firstMissing) +
+            (check.missing > check.firstMissing.size() ? ", ..." : "") +
+            "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR");
 
     // ---- engine and window
     tw::Engine engine;
@@ -106,6 +127,16 @@ int main(int argc, char** argv) {
     // Outside links open in the desktop's browser or mail program; a screenshot run only records them.
     if (!window.offscreen) engine.system<tw::UrlOpener>().setLauncher(std::make_unique<tw::SdlUrlLauncher>());
     engine.loadSceneNow(kTitleScene);
+    if (const std::vector<std::string> missing = tw::Resources::misses(); !missing.empty()) {
+        const std::vector<std::string> first(
+            missing.begin(),
+            missing.begin() + static_cast<std::ptrdiff_t>(std::min(missing.size(), kShownMissing)));
+        return fail(
+            dataDir.string() + " lacks " + std::to_string(missing.size()) +
+            " of the pictures and sounds the title screen needs (" + listed(first) +
+            (missing.size() > first.size() ? ", ..." : "") +
+            "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR");
+    }
 
     if (opt.screenshot) {
         if (opt.typed) engine.system<tw::UISystem>().typeWhenFocused(*opt.typed);

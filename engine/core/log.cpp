@@ -15,6 +15,11 @@ std::vector<SinkEntry>& sinks() {
 }
 int nextId = 1;
 bool echo = false;
+bool warningsToStderr = false;
+std::string& warningPrefix() {
+    static std::string p;
+    return p;
+}
 }  // namespace
 
 void Log::write(std::string_view line) {
@@ -25,6 +30,21 @@ void Log::write(std::string_view line) {
     // A sink may add or remove sinks while it runs; walk a copy.
     auto snapshot = sinks();
     for (auto& e : snapshot) e.sink(line);
+}
+
+void Log::warn(std::string_view line) {
+    if (warningsToStderr && !echo) {
+        const std::string& prefix = warningPrefix();
+        std::fwrite(prefix.data(), 1, prefix.size(), stderr);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    write(line);
+}
+
+void Log::setWarningsToStderr(bool on, std::string prefix) {
+    warningsToStderr = on;
+    warningPrefix() = std::move(prefix);
 }
 
 int Log::addSink(Sink sink) {

@@ -9,12 +9,21 @@ namespace tw {
 /**
  * The debug log: free-text lines, no levels. Every line goes to the sinks in
  * order; the app adds a stderr sink only with --verbose, tests capture.
+ *
+ * A warning is a log line that the person at the machine needs to see even
+ * without --verbose (a missing picture, preferences that cannot be saved):
+ * once the app has turned warnings on, it also goes to stderr, after the
+ * app's prefix, unless every line is echoed there anyway.
  */
 class Log {
   public:
     using Sink = std::function<void(std::string_view)>;
 
     static void write(std::string_view line);
+    /** Writes a warning: a log line, and (when turned on) one on stderr. */
+    static void warn(std::string_view line);
+    /** Sends warnings to stderr too, each after `prefix` (e.g. "tapwise: "); off by default. */
+    static void setWarningsToStderr(bool on, std::string prefix = {});
     /** Adds a sink; returns an id for removeSink. */
     static int addSink(Sink sink);
     static void removeSink(int id);
@@ -43,6 +52,11 @@ class LogCapture {
 /** Shorthand for Log::write. */
 inline void log(std::string_view line) {
     Log::write(line);
+}
+
+/** Shorthand for Log::warn. */
+inline void warn(std::string_view line) {
+    Log::warn(line);
 }
 
 }  // namespace tw

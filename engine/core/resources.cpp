@@ -51,12 +51,12 @@ void logOnce(State& s, std::string_view path, std::string_view message) {
     if (s.logged.find(path) != s.logged.end()) return;
     if (s.logged.size() >= kMaxLoggedMisses) {
         if (!s.loggedOverflow)
-            log("Resource not found: (too many missing resources; no longer logging them)");
+            warn("Resource not found: (too many missing resources; no longer logging them)");
         s.loggedOverflow = true;
         return;
     }
     s.logged.emplace(path);
-    log(std::string(message) + printable(path));
+    warn(std::string(message) + printable(path));
 }
 
 bool hasIndex(const fs::path& dir) {
@@ -108,6 +108,26 @@ bool Resources::setRoot(const fs::path& dataDir) {
     if (skipped > 0)
         log("Resource index " + indexFile.string() + ": skipped " + std::to_string(skipped) + " bad lines");
     return true;
+}
+
+Resources::FileCheck Resources::checkFiles(std::size_t keep) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    FileCheck out;
+    out.indexed = s.index.size();
+    std::error_code ec;
+    for (const auto& [path, file] : s.index) {
+        if (fs::is_regular_file(s.root / file, ec)) continue;
+        ++out.missing;
+        if (out.firstMissing.size() < keep) out.firstMissing.push_back(path);
+    }
+    return out;
+}
+
+std::vector<std::string> Resources::misses() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return {s.logged.begin(), s.logged.end()};
 }
 
 fs::path Resources::root() {

@@ -33,7 +33,7 @@ class Resources {
      * The file of resource `path`, or nullopt when the index has no entry with
      * exactly these letters, or the path is unsafe (absolute, "..", backslash,
      * empty segment, control character). Each distinct missing or unsafe path
-     * is logged once ("Resource not found: <path>").
+     * is warned about once ("Resource not found: <path>", see Log::warn).
      */
     static std::optional<std::filesystem::path> find(std::string_view path);
 
@@ -45,6 +45,22 @@ class Resources {
 
     /** Whether `path` is a well-formed resource path (the rules of find). */
     static bool isSafePath(std::string_view path);
+
+    /** What checkFiles found: how many the index names, how many of their files are not there, the first few.
+     */
+    struct FileCheck {
+        std::size_t indexed = 0;
+        std::size_t missing = 0;
+        std::vector<std::string> firstMissing;  // resource paths, in index order
+    };
+    /**
+     * Looks for the file of every indexed resource (a data folder copied in
+     * part, or files deleted after the build), keeping the first `keep`
+     * missing paths. One look at the file system per resource.
+     */
+    static FileCheck checkFiles(std::size_t keep = 5);
+    /** The distinct paths asked for so far that the index did not have (or that were unsafe), sorted. */
+    static std::vector<std::string> misses();
 };
 
 /** What the app calls its data folder, for locateDataDir. */

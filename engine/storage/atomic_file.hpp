@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tw {
@@ -10,9 +11,11 @@ namespace tw {
  * (making the folder when it is missing) and renames that over `file`, so a
  * reader, or a run that stops half-way, sees the old content or the new and
  * never a part. Returns false when anything fails; the temporary file is then
- * removed and `file` keeps what it had. Logs nothing: callers say what failed.
+ * removed and `file` keeps what it had, and `reason` (when given) says what
+ * went wrong ("No space left on device"). Logs nothing: callers say what failed.
  */
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* reason = nullptr);
 
 /**
  * Moves a file that could not be read out of the way, to "<file>.corrupt" or

@@ -1,10 +1,13 @@
 #include "engine/storage/prefs.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.hpp"
@@ -18,7 +21,8 @@ struct Store {
     Prefs::Map values;
     fs::path file;
     bool open = false;
-    bool asideDone = false;
+    bool readOnly = false;  // the file could not be read: it is left alone and nothing is written
+    bool saveWarned = false;
 };
 Store& store() {
     static Store s;
@@ -27,11 +31,46 @@ Store& store() {
 
 constexpr const char* kFormat = "tapwise-prefs";
 
-void persist() {
+/** Says once per open store that the preferences are not being kept. */
+void warnNotSaved(Store& s, const std::string& why) {
+    if (s.saveWarned) return;
+    s.saveWarned = true;
+    warn("Preferences cannot be saved in " + s.file.parent_path().string() + " (" + why +
+         "); playing on, but changes are not kept");
+}
+
+bool persist() {
     auto& s = store();
-    if (!s.open) return;
-    if (!writeFileAtomically(s.file, Prefs::serialize(s.values)))
-        log("Preferences could not be written to " + s.file.string());
+    if (!s.open || s.readOnly) return false;
+    std::string why;
+    if (writeFileAtomically(s.file, Prefs::serialize(s.values), &why)) return true;
+    warnNotSaved(s, why);
+    return false;
+}
+
+/** Reads a whole (small) file; errno's reason on failure. */
+std::optional<std::string> readSmallFile(const fs::path& file, std::string& why) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > Prefs::kMaxFileBytes) break;  // grew while we read: the caller sets it aside
+    }
+    ::close(fd);
+    return text;
 }
 }  // namespace
 
@@ -101,26 +140,66 @@ void Prefs::open(const fs::path& dir) {
     s.values.clear();
     s.file = dir / "prefs.json";
     s.open = true;
+    s.readOnly = false;
+    s.saveWarned = false;
     std::error_code ec;
-    if (!fs::exists(s.file, ec)) return;
-    std::ifstream in(s.file, std::ios::binary);
-    std::stringstream buf;
-    if (in) buf << in.rdbuf();
-    auto parsed = in ? parse(buf.str()) : std::nullopt;
-    if (parsed) {
+
+    // A folder that cannot take the file is told at once, not at the first change.
+    if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec || !fs::is_directory(dir)) {
+            warnNotSaved(s, ec ? ec.message() : std::string("not a folder"));
+            return;
+        }
+    } else if (::access(dir.c_str(), W_OK) != 0) {
+        warnNotSaved(s, std::strerror(errno));
+    }
+
+    const fs::file_status status = fs::status(s.file, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    const auto setAside = [&](const std::string& what) {
+        const std::optional<fs::path> aside = keepAside(s.file);
+        if (!aside) {
+            warn("Preferences file " + s.file.string() + " " + what +
+                 " and could not be moved aside; playing with the defaults and saving nothing");
+            s.readOnly = true;  // never overwrite what we could not read
+            return;
+        }
+        warn("Preferences file " + s.file.string() + " " + what + "; kept as " + aside->string() +
+             ", playing with the defaults");
+    };
+    if (ec || status.type() != fs::file_type::regular) {
+        // Cannot even be looked at, or is not a file: not ours to move or replace.
+        warn("Preferences file " + s.file.string() + " cannot be read (" +
+             (ec ? ec.message() : std::string("not a file")) +
+             "); playing with the defaults, leaving it as it is and saving nothing");
+        s.readOnly = true;
+        return;
+    }
+    const auto size = fs::file_size(s.file, ec);
+    if (!ec && size > kMaxFileBytes) {
+        // Far more than any store holds: not read at all, so it costs no memory.
+        setAside("is " + std::to_string(size) + " bytes, too large to be preferences");
+        return;
+    }
+    std::string why;
+    const std::optional<std::string> text = readSmallFile(s.file, why);
+    if (!text) {
+        // A permission problem is not a broken file: leave it for whoever can fix the permission.
+        warn("Preferences file " + s.file.string() + " cannot be read (" + why +
+             "); playing with the defaults, leaving it as it is and saving nothing");
+        s.readOnly = true;
+        return;
+    }
+    if (text->size() > kMaxFileBytes) {
+        setAside("is too large to be preferences");
+        return;
+    }
+    if (auto parsed = parse(*text)) {
         s.values = std::move(*parsed);
         return;
     }
-    // Keep the unreadable file aside under a name nothing overwrites.
-    const auto aside = keepAside(s.file);
-    if (!aside) {
-        log("Preferences file " + s.file.string() +
-            " is unreadable and could not be moved aside; using defaults");
-        s.open = false;  // never overwrite what we could not read
-        return;
-    }
-    log("Preferences file " + s.file.string() + " is unreadable; kept as " + aside->string() +
-        ", using defaults");
+    setAside("is unreadable");
 }
 
 void Prefs::close() {
@@ -187,9 +266,11 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::save() {
-    auto& s = store();
-    if (!s.open) return false;
-    return writeFileAtomically(s.file, serialize(s.values));
+    return persist();
+}
+
+bool Prefs::readOnly() {
+    return store().readOnly;
 }
 
 fs::path Prefs::defaultDir(std::string_view appName) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,8 +13,13 @@ namespace tw {
  * The key-value preference store: integers, floats and strings, one value per
  * key. Every change is written through at once (temp file and rename) to one
  * small file, so a value survives a run that ends without a clean quit.
- * A corrupt or unreadable file reads as empty; it is logged and moved aside
- * (never overwritten) before anything new is written.
+ *
+ * What goes wrong is told as a warning (see Log::warn), and nothing stored
+ * is lost: a corrupt file, or one larger than kMaxFileBytes (not read at
+ * all), reads as empty and is moved aside before anything new is written; a
+ * file that cannot be read (its permissions) is left as it is, and the run
+ * plays with the defaults and writes nothing (readOnly()); a folder or disk
+ * that cannot take the file is told once, and the run plays on in memory.
  */
 class Prefs {
   public:
@@ -37,6 +43,10 @@ class Prefs {
     static void deleteAll();
     /** Writes the file now (changes are already written through; kept for callers that ask). */
     static bool save();
+    /** Whether the open file could not be read and is left alone: changes stay in memory. */
+    [[nodiscard]] static bool readOnly();
+    /** The largest file read as preferences (a store of a few keys is a few hundred bytes). */
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     /** Parses the file format; nullopt when the text is not a valid store. */
     [[nodiscard]] static std::optional<Map> parse(std::string_view text);

@@ -429,6 +429,20 @@ TEST_F(SdlBackendTest, SigtermEndsTheLoopThroughTheQuitCallbacks) {
     sigaction(SIGTERM, &before, nullptr);
 }
 
+TEST_F(SdlBackendTest, HangUpEndsTheLoopLikeSigterm) {
+    // The terminal the app was started from closes: the game's state is saved as at any quit.
+    struct sigaction before;
+    sigaction(SIGHUP, nullptr, &before);
+    tw::SdlBackend::installSignalHandlers();
+    open();
+    auto* watch = engine->createObject("Watcher")->addComponent<Watcher>();
+    std::raise(SIGHUP);
+    backend->run();
+    EXPECT_EQ(watch->quits, 1);
+    EXPECT_FALSE(tw::SdlBackend::signalPending());
+    sigaction(SIGHUP, &before, nullptr);
+}
+
 TEST_F(SdlBackendTest, RunStopsWhenTheAppQuitsItself) {
     open();
     auto* watch = engine->createObject("Watcher")->addComponent<Watcher>();

@@ -137,6 +137,37 @@ TEST_F(ResourcesTest, EachMissingPathIsLoggedOnce) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+TEST_F(ResourcesTest, MissedPathsAreRememberedForTheStartUpCheck) {
+    ASSERT_TRUE(Resources::setRoot(makeData(dir)));
+    EXPECT_TRUE(Resources::misses().empty());
+    EXPECT_FALSE(Resources::find("sprites/ui/home"));
+    EXPECT_FALSE(Resources::find("sprites/ui/home"));
+    EXPECT_FALSE(Resources::find("../etc/passwd"));
+    EXPECT_TRUE(Resources::find("sprites/ui/play"));
+    EXPECT_EQ(Resources::misses(), (std::vector<std::string>{"../etc/passwd", "sprites/ui/home"}));
+    ASSERT_TRUE(Resources::setRoot(makeData(dir)));
+    EXPECT_TRUE(Resources::misses().empty()) << "a new root starts afresh";
+}
+
+TEST_F(ResourcesTest, FilesTheIndexNamesButTheFolderLacksAreCounted) {
+    ASSERT_TRUE(Resources::setRoot(makeData(dir)));
+    Resources::FileCheck whole = Resources::checkFiles();
+    EXPECT_EQ(whole.indexed, 5u);
+    EXPECT_EQ(whole.missing, 0u);
+    EXPECT_TRUE(whole.firstMissing.empty());
+
+    // A folder copied in part: two files gone, a third turned into a folder.
+    fs::remove(dir / "audio/letters/a.wav");
+    fs::remove(dir / "sprites/ui/play.svg");
+    fs::remove(dir / "audio/questions/plus.wav");
+    fs::create_directories(dir / "audio/questions/plus.wav");
+    Resources::FileCheck part = Resources::checkFiles(2);
+    EXPECT_EQ(part.indexed, 5u);
+    EXPECT_EQ(part.missing, 3u);
+    EXPECT_EQ(part.firstMissing, (std::vector<std::string>{"audio/letters/a", "audio/questions/plus"}))
+        << "the first ones in index order, as many as asked for";
+}
+
 TEST_F(ResourcesTest, MissingIndexFailsWithOneLineAndForgetsTheOldOne) {
     ASSERT_TRUE(Resources::setRoot(makeData(dir / "good")));
     LogCapture log;

@@ -74,8 +74,10 @@ TEST(LaunchOptions, GeometryAcceptsOnlyPositiveSizesInRange) {
     };
     for (auto c : std::initializer_list<Case>{{"1024x768", true},
                                               {"1x1", true},
-                                              {"16384x16384", true},
-                                              {"16385x100", false},
+                                              {"8192x8192", true},
+                                              {"8193x100", false},
+                                              {"100x8193", false},
+                                              {"16384x16384", false},
                                               {"0x768", false},
                                               {"-5x768", false},
                                               {"1024", false},

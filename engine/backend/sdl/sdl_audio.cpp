@@ -101,9 +101,12 @@ int SdlMixerOutput::mixVolume(float volume) const {
 Mix_Chunk* SdlMixerOutput::chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it == chunks_.end()) {
+        if (undecodable_.count(clip.file)) return nullptr;
         Mix_Chunk* chunk = Mix_LoadWAV(clip.file.c_str());
         if (!chunk) {
-            log("Sound " + clip.path + " could not be decoded: " + Mix_GetError());
+            // Told once, and not tried again on every play.
+            warn("Sound " + clip.path + " could not be decoded: " + Mix_GetError());
+            undecodable_.insert(clip.file);
             return nullptr;
         }
         it = chunks_.emplace(clip.file, Cached{chunk, 0}).first;

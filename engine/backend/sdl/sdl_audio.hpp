@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/audio.hpp"
@@ -112,6 +113,7 @@ class SdlMixerOutput : public AudioOutput {
     std::vector<int> freeChannels_;
     int allocated_ = 0;
     std::unordered_map<std::string, Cached> chunks_;
+    std::unordered_set<std::string> undecodable_;  // files that failed once
     size_t chunkBytes_ = 0;
     uint64_t useCounter_ = 0;
 };

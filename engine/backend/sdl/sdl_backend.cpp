@@ -5,13 +5,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/audio/audio.hpp"
 #include "engine/backend/sdl/sdl_audio.hpp"
 #include "engine/backend/sdl/sdl_painter.hpp"
+#include "engine/backend/sdl/x11_watch.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/render_system.hpp"
@@ -43,6 +46,7 @@ void SdlBackend::installSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);  // the terminal it was started from closed
 }
 
 bool SdlBackend::signalPending() {
@@ -61,6 +65,7 @@ SdlBackend::~SdlBackend() {
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    X11Watch::settle();
     if (ttfStarted_) TTF_Quit();
     if (sdlStarted_) {
         IMG_Quit();
@@ -79,9 +84,17 @@ bool SdlBackend::open(const WindowSettings& s) {
     // Do not switch off the desktop's compositor for a children's app.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (!s.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, s.title.c_str());
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = askedDriver && *askedDriver;
+    const char* x11Display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11Display && *x11Display, hasWayland = waylandDisplay && *waylandDisplay;
     if (offscreen_) {
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (!driverAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!driverAsked && !hasWayland) {
+        // No Wayland offered: trying it would only add the Wayland library's own complaint. Without X
+        // either, what is left is the console's own screen.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 ? "x11" : "kmsdrm");
     }
     // SDL's software renderer by default: the pictures are rasterised once at their shown size and a
     // frame is painted only when it changed, so it is quick enough, and it keeps the app at one thread
@@ -90,9 +103,19 @@ bool SdlBackend::open(const WindowSettings& s) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Nor a GPU renderer behind the window's own pixels (it would load EGL/GL and LLVM all the same).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!offscreen_) X11Watch::prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = std::string("could not start the video system: ") + SDL_GetError() +
-                 " (no display? --screenshot FILE works without one)";
+        if (offscreen_ || driverAsked)
+            error_ = std::string("could not start the video system: ") + SDL_GetError();
+        else if (!hasX11 && !hasWayland)
+            error_ =
+                "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                "--screenshot FILE draws without one";
+        else if (hasX11 && !hasWayland)
+            error_ = std::string("cannot open the display \"") + x11Display +
+                     "\" (is its X server running, and may this user use it?)";
+        else
+            error_ = std::string("cannot open a window on the display (") + SDL_GetError() + ")";
         return false;
     }
     sdlStarted_ = true;
@@ -103,8 +126,7 @@ bool SdlBackend::open(const WindowSettings& s) {
         bool headless = chosen && (std::strcmp(chosen, "offscreen") == 0 ||
                                    std::strcmp(chosen, "dummy") == 0 || std::strcmp(chosen, "evdev") == 0);
         if (headless && !(asked && *asked)) {
-            error_ =
-                "no display found (is DISPLAY or WAYLAND_DISPLAY set?); --screenshot FILE draws without one";
+            error_ = "cannot open a window: no display answered";
             return false;
         }
     }
@@ -137,6 +159,7 @@ bool SdlBackend::open(const WindowSettings& s) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    if (!offscreen_) X11Watch::watch(window_, [this] { finishQuit(); });
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -354,6 +377,10 @@ void SdlBackend::pollEvents() {
         caughtSignal = 0;
         quitAsked_ = true;
     }
+    if (X11Watch::lost()) {
+        log(std::string("Window: ") + X11Watch::take() + "; quitting");
+        quitAsked_ = true;
+    }
 }
 
 void SdlBackend::finishQuit() {
@@ -428,7 +455,7 @@ bool SdlBackend::frame(double dt) {
 
 void SdlBackend::waitUntil(Clock::time_point deadline) {
     for (;;) {
-        if (quitAsked_ || caughtSignal != 0) return;
+        if (quitAsked_ || caughtSignal != 0 || X11Watch::lost()) return;
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
         if (left <= 1) return;
@@ -497,9 +524,19 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds,
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                            shot->pitch) == 0;
     if (!ok) error_ = std::string("could not read the picture back: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(shot, file.string().c_str()) != 0) {
-        ok = false;
-        error_ = "could not write " + file.string() + ": " + IMG_GetError();
+    if (ok) {
+        // SDL_image says only that it could not open the file; the system says why.
+        errno = 0;
+        if (std::FILE* probe = std::fopen(file.c_str(), "wb")) {
+            std::fclose(probe);
+            if (IMG_SavePNG(shot, file.string().c_str()) != 0) {
+                ok = false;
+                error_ = "could not write " + file.string() + ": " + IMG_GetError();
+            }
+        } else {
+            ok = false;
+            error_ = "could not write " + file.string() + ": " + std::strerror(errno);
+        }
     }
     if (shot) SDL_FreeSurface(shot);
     present(painted);

@@ -46,9 +46,10 @@ struct WindowSettings {
  * and sends to the window system only the rectangles that changed (see
  * SdlPainter), so a waiting question with one pulsing button costs little.
  *
- * Window close, SIGINT and SIGTERM end the loop after Engine::quit() (the
- * quit callbacks) has run. Losing focus, being minimised or sent to the
- * background runs Engine::pause(true); coming back runs pause(false).
+ * Window close, SIGINT, SIGTERM and SIGHUP end the loop after Engine::quit()
+ * (the quit callbacks) has run; so does the window being destroyed from
+ * outside or the connection to the X server going away (see X11Watch). Losing focus, being minimised or sent
+ * to the background runs Engine::pause(true); coming back runs pause(false).
  */
 class SdlBackend {
   public:
@@ -107,7 +108,7 @@ class SdlBackend {
     /** Milliseconds from the start time to the first presented frame; empty before it. */
     [[nodiscard]] std::optional<double> firstFrameMs() const { return firstFrameMs_; }
 
-    /** Catches SIGINT and SIGTERM so they end the loop like a window close. */
+    /** Catches SIGINT, SIGTERM and SIGHUP so they end the loop like a window close. */
     static void installSignalHandlers();
     /** SDL's per-user data folder for an app name (created when missing); empty when SDL cannot tell. */
     [[nodiscard]] static std::filesystem::path prefPath(const char* app);

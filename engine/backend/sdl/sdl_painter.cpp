@@ -497,7 +497,8 @@ SdlPainter::Texture* SdlPainter::makeSprite(const std::string& key, const std::s
             s = IMG_Load_RW(rw, 0);
         }
         SDL_RWclose(rw);
-        if (!s) log("Picture " + path + " could not be loaded: " + IMG_GetError());
+        if (!s && warnedPictures_.insert(path).second)
+            warn("Picture " + path + " could not be loaded: " + IMG_GetError());
         s = toSize(s, w, h);
         if (s) {
             t.width = s->w;

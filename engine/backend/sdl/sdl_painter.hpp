@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/draw_list.hpp"
@@ -127,6 +128,7 @@ class SdlPainter {
         float a = 0, b = 0;
     };
     std::unordered_map<std::string, Asked> asked_;
+    std::unordered_set<std::string> warnedPictures_;  // told once each
     int exactMadeThisPaint_ = 0;
 
     std::vector<Placed> placed_, previous_;

@@ -1,6 +1,7 @@
 // The preference store: typed values with defaults, durable writes, corrupt files kept aside.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,99 @@ TEST_F(PrefsTest, SecondCorruptFileDoesNotReplaceTheFirstKeptOne) {
     }
     EXPECT_EQ(read(dir / "prefs.json.corrupt"), "first bad");
     EXPECT_EQ(read(dir / "prefs.json.corrupt-1"), "second bad");
+}
+
+TEST_F(PrefsTest, AFileTooLargeToBePreferencesIsSetAsideUnread) {
+    {
+        std::ofstream out(dir / "prefs.json", std::ios::binary);
+        out << R"({"format":"tapwise-prefs","values":{"music":{"int":2}}})";
+        out << std::string(Prefs::kMaxFileBytes, ' ');  // valid JSON, but no store is this large
+    }
+    const auto size = fs::file_size(dir / "prefs.json");
+    LogCapture logs;
+    Prefs::open(dir);
+    EXPECT_EQ(Prefs::getInt("music"), 0) << "not read: the defaults";
+    EXPECT_TRUE(logs.contains("too large")) << "said why";
+    ASSERT_TRUE(fs::exists(dir / "prefs.json.corrupt"));
+    EXPECT_EQ(fs::file_size(dir / "prefs.json.corrupt"), size) << "kept whole";
+    Prefs::setInt("music", 1);
+    EXPECT_EQ(fs::file_size(dir / "prefs.json.corrupt"), size);
+    EXPECT_FALSE(Prefs::readOnly());
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsWritten) {
+    const std::string valid = R"({"format":"tapwise-prefs","values":{"music":{"int":2}}})";
+    struct Case {
+        const char* what;
+        bool asRootToo;  // whether root, who reads every file, meets the case at all
+    };
+    for (const Case c : {Case{"no read permission", false}, Case{"a folder named like the file", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (std::string(c.what) == "no read permission") {
+            if (!c.asRootToo && ::geteuid() == 0) continue;  // root reads it anyway: nothing to see
+            std::ofstream(dir / "prefs.json", std::ios::binary) << valid;
+            fs::permissions(dir / "prefs.json", fs::perms::none);
+        } else {
+            fs::create_directories(dir / "prefs.json");
+        }
+        LogCapture logs;
+        Prefs::open(dir);
+        EXPECT_TRUE(logs.contains("cannot be read")) << "a permission problem is not corruption";
+        EXPECT_TRUE(Prefs::readOnly());
+        EXPECT_EQ(Prefs::getInt("music", 1), 1) << "played with the defaults";
+        Prefs::setInt("music", 2);
+        EXPECT_EQ(Prefs::getInt("music"), 2) << "changes still hold for this run";
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt")) << "not moved aside";
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+        fs::permissions(dir / "prefs.json", fs::perms::owner_all);
+        if (fs::is_regular_file(dir / "prefs.json")) {
+            EXPECT_EQ(read(dir / "prefs.json"), valid) << "untouched";
+        }
+        Prefs::close();
+    }
+}
+
+TEST_F(PrefsTest, PreferencesThatCannotBeSavedAreToldOnceWithTheReason) {
+    struct Case {
+        const char* what;
+        const char* reason;
+    };
+    for (const Case c : {Case{"a file given as the folder", "Not a directory"},
+                         Case{"a full disk", "No space left on device"}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::path folder = dir;
+        const bool full = std::string(c.what) == "a full disk";
+        // Every write of the store goes through this name, and /dev/full takes nothing. A failed write
+        // removes what it wrote, the link too, so it is put back before each: the disk stays full.
+        const auto stillFull = [&] {
+            if (full && !fs::is_symlink(dir / "prefs.json.tmp"))
+                fs::create_symlink("/dev/full", dir / "prefs.json.tmp");
+        };
+        if (!full) {
+            std::ofstream(dir / "plain-file") << "x";
+            folder = dir / "plain-file";
+        }
+        LogCapture logs;
+        stillFull();
+        Prefs::open(folder);
+        Prefs::setInt("music", 2);
+        stillFull();
+        Prefs::setInt("music", 1);
+        stillFull();
+        Prefs::setString("jsonversion", "7");
+        stillFull();
+        EXPECT_EQ(logs.count("Preferences cannot be saved"), 1) << "once, not at every change";
+        EXPECT_TRUE(logs.contains(c.reason));
+        EXPECT_EQ(Prefs::getInt("music"), 1) << "the run plays on with what it was given";
+        EXPECT_FALSE(Prefs::save());
+        EXPECT_EQ(logs.count("Preferences cannot be saved"), 1);
+        EXPECT_FALSE(fs::exists(folder / "prefs.json"));
+        Prefs::close();
+    }
 }
 
 TEST(PrefsDefaultDir, FollowsTheEnvironmentAndTheAppName) {

@@ -1,0 +1,330 @@
+// The real program, started as a family would start it, with what goes wrong around it: a data folder
+// copied in part, a user folder that takes nothing, a display that is not there, a window another program
+// destroys. What matters is what it says on stderr and how it ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef TAPWISE_TEST_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kApp = fs::path(TAPWISE_BINARY_DIR) / "src" / "tapwise";
+const fs::path kData = fs::path(TAPWISE_BINARY_DIR) / "data";
+
+/** A running child with its stderr on a pipe. */
+struct Child {
+    pid_t pid = -1;
+    int err = -1;  // read end of the child's stderr
+
+    /** Reads stderr until `text` has come (true) or the child closed it (false); everything read is kept. */
+    bool readUntil(const std::string& text, std::string& seen) const {
+        char buf[4096];
+        while (seen.find(text) == std::string::npos) {
+            const ssize_t n = ::read(err, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    /** Waits for the end; the exit status, or 128 + the signal. Reads the rest of stderr into `seen`. */
+    int wait(std::string& seen) const {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(err, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        ::close(err);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+/** Starts `program args...` with the environment changed by `env` (an empty value removes the name). */
+Child start(const fs::path& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const auto eq = kv.find('=');
+        if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env) {
+        if (v.empty())
+            vars.erase(k);
+        else
+            vars[k] = v;
+    }
+    std::vector<std::string> envText, argText{program.string()};
+    for (const auto& [k, v] : vars) envText.push_back(k + "=" + v);
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : argText) argv.push_back(a.data());
+    for (auto& e : envText) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    Child c;
+    EXPECT_EQ(::posix_spawn(&c.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0)
+        << program;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    c.err = fds[0];
+    return c;
+}
+
+class AppBinaryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kApp)) << "the program is built with the tests";
+        ASSERT_TRUE(fs::exists(kData / "index.txt"));
+        root = fs::temp_directory_path() / ("tapwise-binary-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    /**
+     * A copy of the built data folder made of links to its files: without the files of the resource
+     * paths in `dropFiles`, and with an index that does not name those in `dropLines`.
+     */
+    fs::path dataWithout(const std::vector<std::string>& dropFiles,
+                         const std::vector<std::string>& dropLines = {}) {
+        const fs::path out = root / "data";
+        fs::create_directories(out);
+        std::ifstream index(kData / "index.txt");
+        std::ofstream written(out / "index.txt");
+        std::string line;
+        while (std::getline(index, line)) {
+            const auto tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            const std::string path = line.substr(0, tab), file = line.substr(tab + 1);
+            bool keepLine = true, keepFile = true;
+            for (const auto& d : dropLines) keepLine = keepLine && d != path;
+            for (const auto& d : dropFiles) keepFile = keepFile && d != path;
+            if (keepLine) written << line << '\n';
+            if (!keepFile) continue;
+            fs::create_directories((out / file).parent_path());
+            fs::create_symlink(kData / file, out / file);
+        }
+        return out;
+    }
+
+    /** Runs the program to its end; its exit status, and its stderr in `err`. */
+    int run(const std::vector<std::string>& args, std::string& err,
+            std::map<std::string, std::string> env = {}) {
+        env.emplace("HOME", (root / "home").string());
+        env.emplace("XDG_CONFIG_HOME", (root / "home" / ".config").string());
+        env.emplace("XDG_DATA_HOME", (root / "home" / ".local" / "share").string());
+        env.emplace("SDL_AUDIODRIVER", "dummy");
+        env.emplace("TAPWISE_USER_DIR", "");
+        const Child c = start(kApp, args, env);
+        return c.wait(err);
+    }
+
+    static int lines(const std::string& text) {
+        int n = 0;
+        for (char ch : text) n += ch == '\n';
+        return n;
+    }
+
+    fs::path root;
+};
+
+TEST_F(AppBinaryTest, ADataFolderMissingFilesTheScenesNeedEndsWithTheirPaths) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> dropFiles, dropLines;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a sprite's file is gone", {"sprites/ui/play"}, {}, {"sprites/ui/play", "lacks 1 of the"}},
+        {"three files are gone",
+         {"sprites/ui/play", "sprites/ui/title", "audio/music/theme"},
+         {},
+         {"lacks 3 of the", "sprites/ui/play", "audio/music/theme"}},
+        {"the index does not name the title's sprite",
+         {},
+         {"sprites/ui/title"},
+         {"Resource not found: sprites/ui/title", "the title screen needs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "data");
+        const fs::path data = dataWithout(c.dropFiles, c.dropLines);
+        std::string err;
+        const int code = run({"--datadir", data.string(), "--userdir", (root / "user").string(),
+                              "--screenshot", (root / "shot.png").string()},
+                             err);
+        EXPECT_EQ(code, 1) << err;
+        for (const auto& text : c.said) EXPECT_NE(err.find(text), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(root / "shot.png")) << "no blank picture as if all were well";
+    }
+}
+
+TEST_F(AppBinaryTest, PreferencesThatCannotBeSavedAreSaidAndTheGamePlaysOn) {
+    std::ofstream(root / "not-a-folder") << "x";
+    std::string err;
+    const int code = run({"--userdir", (root / "not-a-folder").string(), "--screenshot",
+                          (root / "shot.png").string(), "--tap", "PlayButton"},
+                         err);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find("Preferences cannot be saved in " + (root / "not-a-folder").string()),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Not a directory"), std::string::npos) << "with the reason: " << err;
+    EXPECT_EQ(lines(err), 1) << "once: " << err;
+    EXPECT_TRUE(fs::exists(root / "shot.png"));
+}
+
+TEST_F(AppBinaryTest, FailuresAtStartSayWhatAndWhyInOneLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int code;
+        std::vector<std::string> said, notSaid;
+    };
+    const std::string shot = (root / "no" / "such" / "folder" / "shot.png").string();
+    const Case cases[] = {
+        {"a screenshot into a missing folder",
+         {"--screenshot", shot},
+         {},
+         1,
+         {"could not write " + shot, "No such file or directory"},
+         {}},
+        {"a display that is set but not there",
+         {},
+         {{"DISPLAY", ":87"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         1,
+         {"cannot open the display \":87\""},
+         {"is DISPLAY", "set?", "XDG_RUNTIME_DIR"}},
+        {"no display at all",
+         {},
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         1,
+         {"neither DISPLAY nor WAYLAND_DISPLAY is set"},
+         {"XDG_RUNTIME_DIR"}},
+        {"a window larger than 8192 a side", {"-g", "16384x16384"}, {}, 2, {"8192"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--userdir", (root / "user").string()});
+        EXPECT_EQ(run(args, err, c.env), c.code) << err;
+        for (const auto& text : c.said) EXPECT_NE(err.find(text), std::string::npos) << err;
+        for (const auto& text : c.notSaid) EXPECT_EQ(err.find(text), std::string::npos) << err;
+        if (c.code == 1) {
+            EXPECT_EQ(lines(err), 1) << err;
+        }
+    }
+}
+
+#ifdef TAPWISE_TEST_X11
+/** The top-level window whose _NET_WM_PID is `pid`, or 0. */
+Window windowOf(Display* d, pid_t pid) {
+    const Atom wmPid = XInternAtom(d, "_NET_WM_PID", True);
+    if (wmPid == None) return 0;
+    Window rootWin, parent, *children = nullptr;
+    unsigned int n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &rootWin, &parent, &children, &n)) return 0;
+    for (unsigned int i = 0; i < n && !found; ++i) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(d, children[i], wmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &value) == Success &&
+            value && count == 1 &&
+            *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid))
+            found = children[i];
+        if (value) XFree(value);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST_F(AppBinaryTest, AWindowDestroyedFromOutsideQuitsThroughTheQuitCallbacks) {
+    const fs::path xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) GTEST_SKIP() << "no Xvfb here";
+    // Xvfb picks a free display and writes its number on the pipe once it takes connections.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const Child server = start(
+        xvfb, {"-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {});
+    ::close(ready[1]);
+    std::string number;
+    char ch;
+    while (::read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    ::close(ready[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
+
+    std::map<std::string, std::string> env{{"DISPLAY", display},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"SDL_VIDEODRIVER", ""},
+                                           {"SDL_AUDIODRIVER", "dummy"},
+                                           {"HOME", (root / "home").string()},
+                                           {"TAPWISE_USER_DIR", ""}};
+    const Child app = start(kApp, {"--verbose", "--userdir", (root / "user").string()}, env);
+    std::string err;
+    ASSERT_TRUE(app.readUntil("first frame after", err)) << err;
+    // The first start has stored the music switch; the quit callbacks store it again.
+    fs::remove(root / "user" / "prefs.json");
+
+    Display* d = XOpenDisplay(display.c_str());
+    ASSERT_NE(d, nullptr);
+    const Window w = windowOf(d, app.pid);
+    ASSERT_NE(w, 0u) << "the app's window";
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    XCloseDisplay(d);
+
+    const int code = app.wait(err);
+    ::kill(server.pid, SIGTERM);
+    std::string serverOut;
+    server.wait(serverOut);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find("the window was destroyed from outside; quitting"), std::string::npos) << err;
+    EXPECT_NE(err.find("Quitting after"), std::string::npos) << "through the quit callbacks: " << err;
+    EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
+}
+#endif
+
+}  // namespace
