@@ -242,6 +242,8 @@ void AudioSource::play() {
     playing_ = true;
     sentVolume_ = volume;
     sys.record({startedAt_, gameObject().name, clip_->path, true});
+    // The log shows what was said: a question's clips, one after another.
+    log("Clip started on " + gameObject().name + ": " + clip_->path);
     if (auto* out = sys.output(); out && !sys.muted()) out->play(*this, *clip_, loop, volume);
 }
 

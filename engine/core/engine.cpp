@@ -516,6 +516,7 @@ void Engine::buildScene(const std::string& name) {
     beginBuild();
     it->second(*this);
     endBuild();
+    log("Scene loaded: " + name);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onSceneLoaded(name);
 }
 

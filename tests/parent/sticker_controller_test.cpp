@@ -57,10 +57,17 @@ TEST_F(StickerControllerTest, FourChoicesAreDrawnFromImageOneOnwardAndPlacedAsNa
 }
 
 TEST_F(StickerControllerTest, APlacementStoredWithNewSaveStickerIsThereAtTheNextStart) {
+    // The controller's own lines, without the engine's line for the scene it built.
+    const auto controllerLines = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : run->logs().lines())
+            if (!line.starts_with("Scene loaded: ")) out.push_back(line);
+        return out;
+    };
     auto* c = visit();
-    ASSERT_GE(run->logs().lines().size(), 2u);
-    EXPECT_EQ(run->logs().lines()[0], "stickers started");
-    EXPECT_EQ(run->logs().lines()[1], "0");
+    ASSERT_GE(controllerLines().size(), 2u);
+    EXPECT_EQ(controllerLines()[0], "stickers started");
+    EXPECT_EQ(controllerLines()[1], "0");
     auto* sticker = c->choices()[0].get();
     sticker->getComponent<tapwise::DragScript>()->spriteNumber = 3;
     sticker->transform().setPosition({1, 2, 0});
@@ -76,8 +83,8 @@ TEST_F(StickerControllerTest, APlacementStoredWithNewSaveStickerIsThereAtTheNext
     EXPECT_TRUE(c->restored().empty());
 
     c = visit();
-    ASSERT_GE(run->logs().lines().size(), 2u);
-    EXPECT_EQ(run->logs().lines()[1], "1");
+    ASSERT_GE(controllerLines().size(), 2u);
+    EXPECT_EQ(controllerLines()[1], "1");
     ASSERT_EQ(c->restored().size(), 1u);
     auto* again = c->restored()[0].get();
     EXPECT_EQ(again->transform().position(), (tw::Vec3{1, 2, 0}));

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/headless_output.hpp"
@@ -46,6 +47,26 @@ TEST_F(AudioSourceTest, NeverPlaysOnCreationAndPlaysFromStartOnAsk) {
     EXPECT_EQ(e.clip, "audio/numbers/7");
     EXPECT_TRUE(e.start);
     EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, EachStartIsLoggedWithItsSourceAndClipMutedOrNot) {
+    auto* voice = source("QuestionAudio");
+    auto* quiet = source("Dormant");
+    run.frames(1);
+    voice->setClip(clipOf("audio/numbers/7", 0.2));
+    voice->play();
+    audio.setMuted(true);
+    voice->setClip(clipOf("audio/questions/plus", 0.2));
+    voice->play();  // timed and told while muted too: the log shows what the child was to hear
+    quiet->play();  // no clip: nothing starts, nothing is told
+    quiet->gameObject().setActive(false);
+    quiet->setClip(clipOf("audio/numbers/8", 0.2));
+    quiet->play();  // inactive: ignored
+    std::vector<std::string> started;
+    for (const auto& line : run.logs().lines())
+        if (line.starts_with("Clip started")) started.push_back(line);
+    EXPECT_EQ(started, (std::vector<std::string>{"Clip started on QuestionAudio: audio/numbers/7",
+                                                 "Clip started on QuestionAudio: audio/questions/plus"}));
 }
 
 TEST_F(AudioSourceTest, PlayingEndsExactlyWhenTheClipLengthHasPassed) {

@@ -230,6 +230,11 @@ TEST(Lifecycle, UnknownSceneKeepsTheOpenOneAndLatestAskWins) {
     run.frames(1);
     EXPECT_NE(run.find("inC"), nullptr);
     EXPECT_EQ(run.find("inB"), nullptr);
+    // The log tells each scene that was built, and only those.
+    EXPECT_EQ(run.logs().count("Scene loaded: A"), 1);
+    EXPECT_EQ(run.logs().count("Scene loaded: C"), 1);
+    EXPECT_FALSE(run.logs().contains("Scene loaded: B"));
+    EXPECT_FALSE(run.logs().contains("Scene loaded: Nowhere"));
 }
 
 TEST(Lifecycle, TemplatesMakeCloneNamedCopiesAndPathsFindBelowAnyLevel) {
