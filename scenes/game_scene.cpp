@@ -22,6 +22,11 @@ namespace tapwise {
 
 using namespace scenekit;
 
+namespace {
+// Above the background (-10) and the board (-5), below everything a game builds (1 and up).
+constexpr int kMascotOrder = 0;
+}  // namespace
+
 void buildGameScene(tw::Engine& e) {
     addCamera(e);
     addSprite(e, "Background", "sprites/board/background", kCentre, -10);
@@ -61,8 +66,11 @@ void buildGameScene(tw::Engine& e) {
     fx->addComponent<tw::AudioSource>();
     fx->addComponent<AudioFx>();
 
-    auto* mascot =
-        addSprite(e, "CharacterAvatarUI", "sprites/mascot/idle", {0.95f, 1.0f, 0.f}, 6, nullptr, 0.6f);
+    // Bottom right, below the bubbles' spawn point and beside the board's corner, where no game keeps
+    // text (the bubble counters stand along the bottom left and middle); and beneath every game's
+    // pictures and texts, so what passes over it (a bubble, the end of a row of buttons) stays readable.
+    auto* mascot = addSprite(e, "CharacterAvatarUI", "sprites/mascot/idle", {9.5f, 0.78f, 0.f}, kMascotOrder,
+                             nullptr, 0.6f);
     auto* anim = mascot->addComponent<tw::Animator>();
     anim->states = {
         {"Idle", "sprites/mascot/idle"}, {"Yes", "sprites/mascot/yes"}, {"No", "sprites/mascot/no"}};

@@ -16,21 +16,21 @@ namespace {
 
 struct CategoryButton {
     int number;
-    const char* icon;  // under sprites/categories/
-    const char* label;
+    const char* icon;   // under sprites/categories/
+    const char* label;  // a line break where one line would not fit at kLabelSize
 };
 
 constexpr std::array<CategoryButton, 13> kButtons{{
     {1, "multiplication", "Multiplication"},
-    {2, "bubbles", "Number Bubbles"},
+    {2, "bubbles", "Number\nBubbles"},
     {3, "money", "Money"},
-    {4, "add-subtract", "Add & Subtract"},
+    {4, "add-subtract", "Add &\nSubtract"},
     {5, "tenses", "Verb Tenses"},
     {6, "place-value", "Place Value"},
-    {7, "parts-of-speech", "Parts of Speech"},
+    {7, "parts-of-speech", "Parts of\nSpeech"},
     {8, "spelling", "Spelling"},
     {9, "punctuation", "Punctuation"},
-    {10, "synonyms-antonyms", "Synonyms & Antonyms"},
+    {10, "synonyms-antonyms", "Synonyms &\nAntonyms"},
     {11, "time", "Telling Time"},
     {12, "alphabet", "ABC Order"},
     {13, "play-all", "Play All"},
@@ -41,6 +41,9 @@ constexpr float kColumns[3] = {1.82f, 5.12f, 8.42f};
 constexpr float kRows[4] = {5.85f, 4.55f, 3.25f, 1.95f};
 constexpr tw::Vec3 kPlayAll{5.12f, 0.75f, 0.f};
 constexpr float kButtonScale = 0.9f;
+// Every label at one size, the largest at which the widest line ("Multiplication") fits the box.
+constexpr float kLabelSize = 2.6f;
+constexpr tw::Vec2 kLabelBox{1.75f, 0.9f};
 
 }  // namespace
 
@@ -62,10 +65,9 @@ void buildLevelScreenScene(tw::Engine& e) {
         button->addComponent<ProgressBtnScript>();
         // The icon sits on the white disc at the left of the tile, the label to its right.
         addSprite(e, "Icon", std::string("sprites/categories/") + b.icon, {-0.9f, 0.04f, 0.f}, 3, button);
-        auto* label = addText(e, "Label", b.label, {0.5f, 0.04f, 0.f}, 3.4f, tw::Color::white(), 4, button);
-        label->autoSize = true;
-        label->fontSizeMin = 1.5f;
-        label->rectSize = {1.75f, 0.9f};
+        auto* label =
+            addText(e, "Label", b.label, {0.5f, 0.04f, 0.f}, kLabelSize, tw::Color::white(), 4, button);
+        label->rectSize = kLabelBox;
     }
 }
 

@@ -16,20 +16,38 @@ std::string pathOf(std::string_view name) {
     return std::string(ParticleManager::kTemplateFolder) + std::string(name);
 }
 
-/** A green confetti burst for a right answer: quick, flat, fanning out all round. */
+/**
+ * A green confetti burst for a right answer, made to be seen by a five-year-old in the 0.3 s it is
+ * shown: big pieces thrown fast all round (about five units across by the end), in bright greens with
+ * lemon and gold among them, and a flash of golden sparkles at its heart.
+ */
 void buildGreenBlast(tw::GameObject& root) {
     auto* ps = root.addComponent<tw::ParticleSystem>();
     ps->shape = tw::ParticleSystem::Shape::Confetti;
-    ps->burstCount = 36;
-    ps->lifetime = 0.6f;
-    ps->speed = 5.f;
-    ps->speedSpread = 0.6f;
-    ps->gravity = 6.f;
-    ps->size = 0.14f;
-    ps->palette = {tw::Color::bytes(76, 175, 80), tw::Color::bytes(139, 195, 74),
-                   tw::Color::bytes(205, 220, 57), tw::Color::bytes(46, 125, 50)};
+    ps->burstCount = 60;
+    ps->lifetime = 0.55f;  // still bright when the burst is taken away at 0.3 s
+    ps->speed = 9.f;
+    ps->speedSpread = 0.55f;
+    ps->gravity = 4.f;
+    ps->size = 0.26f;
+    ps->palette = {tw::Color::bytes(0, 230, 118), tw::Color::bytes(118, 255, 3),
+                   tw::Color::bytes(198, 255, 0), tw::Color::bytes(29, 233, 182),
+                   tw::Color::bytes(255, 234, 0), tw::Color::bytes(255, 196, 0)};
     ps->spreadDegrees = 360.f;
     ps->sortingOrder = 50;
+
+    // The sparkles are a second emitter on the same object: the burst stays one object.
+    auto* sp = root.addComponent<tw::ParticleSystem>();
+    sp->shape = tw::ParticleSystem::Shape::Square;
+    sp->burstCount = 24;
+    sp->lifetime = 0.45f;
+    sp->speed = 5.f;
+    sp->speedSpread = 0.7f;
+    sp->gravity = 0.f;
+    sp->size = 0.12f;
+    sp->startColor = tw::Color::bytes(255, 179, 0);
+    sp->spreadDegrees = 360.f;
+    sp->sortingOrder = 51;
 }
 
 /** Festive confetti in many colours, thrown upwards and drifting down slowly, with sparkles. */

@@ -17,6 +17,7 @@
 #include "engine/input/pointer.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "scenes/register.hpp"
 #include "tests/app/app_test_support.hpp"
 
@@ -93,6 +94,25 @@ TEST_F(ButtonTest, CategoryButtonsStoreTheirNumberAndOpenTheGameScene) {
         EXPECT_EQ(tapwise::MainAppManager::Instance()->getLevel(), n);
         EXPECT_EQ(run->engine().sceneName(), "GameScene");
         run->engine().dispatcher().remove(token);
+    }
+}
+
+TEST_F(ButtonTest, CategoryLabelsShareOneSizeAndFitTheirTiles) {
+    openAt("LevelScreenScene");
+    std::vector<tw::TextMesh*> labels;
+    for (int n = 1; n <= 13; ++n) {
+        tw::GameObject* tile = run->find(n == 13 ? "PlayAll" : "Category" + std::to_string(n));
+        ASSERT_NE(tile, nullptr) << n;
+        for (tw::GameObject* child : tile->children())
+            if (auto* mesh = child->getComponent<tw::TextMesh>()) labels.push_back(mesh);
+    }
+    ASSERT_EQ(labels.size(), 13u);
+    for (const tw::TextMesh* label : labels) {
+        SCOPED_TRACE(label->text);
+        EXPECT_EQ(label->pixelSize(), labels.front()->pixelSize()) << "one size for every label";
+        const tw::Vec2 size = label->textSize();
+        EXPECT_LE(size.x, label->rectSize.x) << "fits the width of its box";
+        EXPECT_LE(size.y, label->rectSize.y) << "and its height";
     }
 }
 

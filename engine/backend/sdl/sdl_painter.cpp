@@ -246,7 +246,7 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
                                               : static_cast<float>(item.pixelSize) * ppu / 100.f;
         if (wanted < 1.f) return;
         int made = 0;
-        Texture* t = textTexture(item.text, item.font, wanted, made);
+        Texture* t = textTexture(item.text, item.font, item.align, wanted, made);
         if (!t || !t->texture) {
             ++missing_;
             return;
@@ -567,8 +567,8 @@ SdlPainter::Texture* SdlPainter::pictureTexture(const Image& image) {
 }
 
 SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std::string& fontName,
-                                             float wanted, int& made) {
-    const std::string identity = "T|" + fontName + "|" + text;
+                                             TextAlign align, float wanted, int& made) {
+    const std::string identity = "T|" + fontName + "|" + std::to_string(static_cast<int>(align)) + "|" + text;
     const int exact = std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxTextPixels);
     std::string key = identity + "|" + std::to_string(exact);
     made = exact;
@@ -583,9 +583,17 @@ SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std:
             if (!f) return;
             // White, so one texture serves every colour through the colour mod.
             const SDL_Color white{255, 255, 255, 255};
-            SDL_Surface* s = text.find('\n') != std::string::npos
-                                 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)
-                                 : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+            SDL_Surface* s = nullptr;
+            if (text.find('\n') != std::string::npos) {
+                // Lines of several are set as the item aligns its text, each within the widest.
+                TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                           : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                       : TTF_WRAPPED_ALIGN_CENTER);
+                s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+                TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_LEFT);
+            } else {
+                s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+            }
             if (s) {
                 t.width = s->w;
                 t.height = s->h;

@@ -97,7 +97,8 @@ class SdlPainter {
 
     void place(const DrawItem& item, const DrawList& list, float ppu, Placed& out);
     Texture* spriteTexture(const std::string& path, int wantW, int wantH, float rawW, float rawH);
-    Texture* textTexture(const std::string& text, const std::string& font, float wanted, int& made);
+    Texture* textTexture(const std::string& text, const std::string& font, TextAlign align, float wanted,
+                         int& made);
     /** Whether the picture `identity` is to be made at its exact size this paint (the size as asked,
      * unrounded). */
     Fit chooseFit(const std::string& identity, const std::string& exactKey, float sizeA, float sizeB);
