@@ -110,8 +110,9 @@ class AppBinaryTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kApp)) << "the program is built with the tests";
         ASSERT_TRUE(fs::exists(kData / "index.txt"));
-        root = fs::temp_directory_path() / ("tapwise-binary-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A short name: fontconfig (2.14) leaks a little when its config folder's path is long, which a
+        // sanitizer build of the program would report at its exit.
+        root = fs::temp_directory_path() / ("twbin-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "home");
     }
@@ -279,7 +280,7 @@ Window windowOf(Display* d, pid_t pid) {
     return found;
 }
 
-TEST_F(AppBinaryTest, AWindowDestroyedFromOutsideQuitsThroughTheQuitCallbacks) {
+TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks) {
     const fs::path xvfb = "/usr/bin/Xvfb";
     if (!fs::exists(xvfb)) GTEST_SKIP() << "no Xvfb here";
     // Xvfb picks a free display and writes its number on the pipe once it takes connections.
@@ -295,35 +296,52 @@ TEST_F(AppBinaryTest, AWindowDestroyedFromOutsideQuitsThroughTheQuitCallbacks) {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     const std::string display = ":" + number;
 
-    std::map<std::string, std::string> env{{"DISPLAY", display},
-                                           {"WAYLAND_DISPLAY", ""},
-                                           {"SDL_VIDEODRIVER", ""},
-                                           {"SDL_AUDIODRIVER", "dummy"},
-                                           {"HOME", (root / "home").string()},
-                                           {"TAPWISE_USER_DIR", ""}};
-    const Child app = start(kApp, {"--verbose", "--userdir", (root / "user").string()}, env);
-    std::string err;
-    ASSERT_TRUE(app.readUntil("first frame after", err)) << err;
-    // The first start has stored the music switch; the quit callbacks store it again.
-    fs::remove(root / "user" / "prefs.json");
-
-    Display* d = XOpenDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    const Window w = windowOf(d, app.pid);
-    ASSERT_NE(w, 0u) << "the app's window";
-    XDestroyWindow(d, w);
-    XSync(d, False);
-    XCloseDisplay(d);
-
-    const int code = app.wait(err);
+    struct Case {
+        const char* what;
+        std::function<void(pid_t)> end;
+        const char* said;
+    };
+    const auto destroyWindow = [&](pid_t pid) {
+        Display* d = XOpenDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        const Window w = windowOf(d, pid);
+        ASSERT_NE(w, 0u) << "the app's window";
+        XDestroyWindow(d, w);
+        XSync(d, False);
+        XCloseDisplay(d);
+    };
+    const Case cases[] = {
+        // Also the normal quit of a sanitizer build, with SDL's D-Bus connection in the process.
+        {"SIGTERM", [](pid_t pid) { ::kill(pid, SIGTERM); }, "Signal 15: quitting"},
+        {"SIGHUP", [](pid_t pid) { ::kill(pid, SIGHUP); }, "Signal 1: quitting"},
+        {"another program destroys the window", destroyWindow,
+         "the window was destroyed from outside; quitting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> env{{"DISPLAY", display},
+                                               {"WAYLAND_DISPLAY", ""},
+                                               {"SDL_VIDEODRIVER", ""},
+                                               {"SDL_AUDIODRIVER", "dummy"},
+                                               {"HOME", (root / "home").string()},
+                                               {"TAPWISE_USER_DIR", ""}};
+        const Child app = start(kApp, {"--verbose", "--userdir", (root / "user").string()}, env);
+        std::string err;
+        ASSERT_TRUE(app.readUntil("first frame after", err)) << err;
+        // The first start has stored the music switch; the quit callbacks store it again.
+        fs::remove(root / "user" / "prefs.json");
+        c.end(app.pid);
+        const int code = app.wait(err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_NE(err.find("Quitting after"), std::string::npos) << err;
+        EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
+        EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
+        EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
+    }
     ::kill(server.pid, SIGTERM);
     std::string serverOut;
     server.wait(serverOut);
-    EXPECT_EQ(code, 0) << err;
-    EXPECT_NE(err.find("the window was destroyed from outside; quitting"), std::string::npos) << err;
-    EXPECT_NE(err.find("Quitting after"), std::string::npos) << "through the quit callbacks: " << err;
-    EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
-    EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
 }
 #endif
 

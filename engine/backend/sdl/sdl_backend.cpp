@@ -22,6 +22,24 @@
 #include "engine/render/ui.hpp"
 #include "engine/render/ui_system.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+/**
+ * The leak checker of a sanitizer build reads this at exit. SDL connects to
+ * D-Bus (the screen saver, input methods) when it opens a window on a real
+ * display, and leaves the D-Bus library's own global state for the process's
+ * end on purpose (shutting that library down belongs to whoever else may use
+ * it); the checker would report those bytes and fail every normal quit. Only
+ * allocations made inside the D-Bus library are excused.
+ */
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+/** And the list of excuses used is not printed at every quit (LSAN_OPTIONS still decides over this). */
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace tw {
 namespace {
 
