@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 
@@ -98,6 +99,18 @@ int SdlMixerOutput::mixVolume(float volume) const {
     return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
 }
 
+void SdlMixerOutput::fitToSound(Mix_Chunk& chunk) {
+    // SDL_mixer keeps the buffer it converted the file in, sized for the worst case of the conversion:
+    // a 16 kHz clip played at 44.1 kHz holds three or more times its sound. A copy of the sound alone
+    // takes its place (the chunk frees its buffer with SDL_free, as it would the original).
+    if (!chunk.allocated || !chunk.abuf || chunk.alen == 0) return;
+    auto* fit = static_cast<Uint8*>(SDL_malloc(chunk.alen));
+    if (!fit) return;
+    std::memcpy(fit, chunk.abuf, chunk.alen);
+    SDL_free(chunk.abuf);
+    chunk.abuf = fit;
+}
+
 Mix_Chunk* SdlMixerOutput::chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it == chunks_.end()) {
@@ -109,6 +122,7 @@ Mix_Chunk* SdlMixerOutput::chunkFor(const AudioClip& clip) {
             undecodable_.insert(clip.file);
             return nullptr;
         }
+        fitToSound(*chunk);
         it = chunks_.emplace(clip.file, Cached{chunk, 0}).first;
         chunkBytes_ += chunk->alen;
         trimCache(chunk);

@@ -83,6 +83,8 @@ class SdlMixerOutput : public AudioOutput {
     static constexpr size_t kChunkBudget = 8u << 20;
 
   private:
+    /** Gives a decoded clip a buffer of just its size. */
+    static void fitToSound(Mix_Chunk& chunk);
     struct Cached {
         Mix_Chunk* chunk = nullptr;
         uint64_t lastUse = 0;

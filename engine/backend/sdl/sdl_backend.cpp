@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/audio.hpp"
 #include "engine/backend/sdl/sdl_audio.hpp"
@@ -202,6 +205,12 @@ bool SdlBackend::open(const WindowSettings& s) {
     }
     painter_ = std::make_unique<SdlPainter>(renderer_);
     painter_->setKeepsPicture(partialPresent_);
+#if defined(__GLIBC__)
+    // Textures are large blocks that come and go with the screens: keep them out of the heap, so that
+    // freeing one gives its memory back instead of leaving a hole (glibc would raise this threshold
+    // after the first large free, and serve later pictures from the heap).
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
     // X11 and Wayland wait for events without polling; other drivers are slept on.
     const char* driver = SDL_GetCurrentVideoDriver();
     canWait_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
@@ -449,6 +458,11 @@ bool SdlBackend::paintIfNeeded() {
     present(rects);
     paintedVersion_ = list.version;
     dirty_ = false;
+#if defined(__GLIBC__)
+    // Pictures of a screen left behind are freed a few seconds later, a few megabytes at once; the
+    // allocator keeps such holes in its heap unless asked to hand them back.
+    if (painter_->takeFreedBytes() >= kTrimAfterBytes) malloc_trim(0);
+#endif
     return true;
 }
 

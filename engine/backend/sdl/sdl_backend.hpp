@@ -54,6 +54,10 @@ struct WindowSettings {
 class SdlBackend {
   public:
     static constexpr double kMaxDelta = 0.1;
+    /** Allocations from this size up get pages of their own (given back when freed). */
+    static constexpr int kMmapThreshold = 128 * 1024;
+    /** Texture memory freed since the last trim before the heap's free pages are given back. */
+    static constexpr int64_t kTrimAfterBytes = 1 << 20;
     static constexpr int kDefaultFrameRate = 30;
 
     explicit SdlBackend(Engine& engine);

@@ -618,6 +618,7 @@ void SdlPainter::evictUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.lastUse + kEvictAfter < paints_) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            freedBytes_ += static_cast<int64_t>(it->second.width) * it->second.height * 4;
             if (auto id = identities_.find(it->second.identity);
                 id != identities_.end() && --id->second.count <= 0)
                 identities_.erase(id);

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.hpp"
@@ -65,6 +66,8 @@ class SdlPainter {
     [[nodiscard]] int missingLastPaint() const { return missing_; }
     /** Output pixels repainted by the last paint (all of them for a full paint). */
     [[nodiscard]] int64_t paintedAreaLastPaint() const { return paintedArea_; }
+    /** Bytes of texture pixels freed since the last call (the back end gives the memory back then). */
+    [[nodiscard]] int64_t takeFreedBytes() { return std::exchange(freedBytes_, 0); }
     /** Whether the last paint repainted the whole output. */
     [[nodiscard]] bool lastPaintWasFull() const { return lastFull_; }
 
@@ -141,6 +144,7 @@ class SdlPainter {
     uint64_t paints_ = 0;
     int missing_ = 0;
     int64_t paintedArea_ = 0;
+    int64_t freedBytes_ = 0;
 };
 
 }  // namespace tw
