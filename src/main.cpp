@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     const auto userDir = tapwise::chooseUserDir(opt, tapwise::kAppName);
     if (opt.version) {
         // The name is a setting; without a data folder it is the built-in one.
-        if (!dataDir.empty() && tw::Resources::setRoot(dataDir))
-            tapwise::loadSettings(userDir);
+        if (!dataDir.empty() && tw::Resources::setRoot(dataDir)) tapwise::loadSettings(userDir);
         std::printf("%s %s\n", tapwise::setting("appName").c_str(),
                     std::string(tapwise::versionString()).c_str());
         return 0;
