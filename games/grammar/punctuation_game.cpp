@@ -137,6 +137,7 @@ void PunctuationGame::dropPunctuation(int num) {
     if (!c) return;
     const std::string mark = textIn(c);
     const tw::Vec3 at = c->transform().position();
+    bool missed = false;
     for (int j = 0; j < n; ++j) {
         tw::GameObject* slot = word(j);
         if (!slot || !grammar::colliderOn(slot) || textIn(slot) != mark) continue;
@@ -149,11 +150,15 @@ void PunctuationGame::dropPunctuation(int num) {
             if (auto* t = grammar::textOf(slot)) t->color = kBlack;
             grammar::switchColliderOff(slot);
             tw::log(tw::toText(j) + " disable");
+            OnAnswerJudged.raise(*this, true);
             return;
         }
         AudioFx::playWrongAudio();
         mascotPlays("No");
+        missed = true;
     }
+    // One wrong answer per drop, however many open slots of the mark it missed.
+    if (missed) OnAnswerJudged.raise(*this, false);
 }
 
 void PunctuationGame::spinCorrect(int wordNum) {

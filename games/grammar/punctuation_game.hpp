@@ -54,7 +54,8 @@ class PunctuationGame : public SentenceGame, public MarkDropTarget {
     float postX = -200.f;
 
     void SetupQuestion() override;
-    /** The copy made for slot `num` was let go: fills the first open slot of its mark within reach. */
+    /** The copy made for slot `num` was let go: fills the first open slot of its mark within reach;
+     *  the loop hears of one answer per drop (OnAnswerJudged), right or wrong. */
     void dropPunctuation(int num) override;
     /** A placed mark (the copy's slot index): a burst, the right sound, "Yes"; the last one solves it. */
     void spinCorrect(int wordNum) override;

@@ -47,6 +47,17 @@ float distance(tw::Vec3 a, tw::Vec3 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+/** The judgements the loop hears of (what the simulator counts as right= and wrong=). */
+struct Judged {
+    std::vector<bool> said;
+    tw::EventToken token;
+    Judged() {
+        token = tapwise::QuestionGame::OnAnswerJudged.subscribe(
+            [this](tapwise::QuestionGame&, bool right) { said.push_back(right); });
+    }
+    ~Judged() { tapwise::QuestionGame::OnAnswerJudged.unsubscribe(token); }
+};
+
 TEST(PunctuationGame, CopiesWaitInARowAndTakeNoDragUntilTheSentenceIsShown) {
     World w;
     PunctuationGame& g = w.setUpRow<PunctuationGame>(14, kRow4, false);
@@ -122,7 +133,9 @@ TEST(PunctuationGame, ACopyLetGoNearTheSecondCommaFillsItAfterOneWrongSignalForT
     ASSERT_GE(distance(target, slotAt(g, 5)), 0.5f);
     w.audio().clearEvents();
     w.run->logs().clear();
+    Judged judgedBefore;
     dragCopyTo(w, g, 5, target);  // the first comma's copy, into the second comma's gap
+    EXPECT_EQ(judgedBefore.said, std::vector<bool>{true}) << "one drop, one judgement: right";
 
     EXPECT_EQ(startsOf(w, "audio/fx/mini-wrong"), 1) << "once, for the first comma's slot";
     EXPECT_EQ(startsOf(w, "audio/fx/correct"), 1);
@@ -158,7 +171,9 @@ TEST(PunctuationGame, AFarDropLeavesTheCopyWhereItWasLetGoAndItCanBeGrabbedAgain
     const tw::Vec3 onPet = colliderCentre(pet) - tw::Vec3{0.1f, 0, 0};
     ASSERT_GE(distance(onPet, slotAt(g, 5)), 0.5f);
     w.audio().clearEvents();
+    Judged judged;
     dragCopyTo(w, g, 5, onPet);
+    EXPECT_EQ(judged.said, std::vector<bool>{false}) << "one wrong answer, not one per slot";
     tw::GameObject* c = g.copy(5);
     ASSERT_NE(c, nullptr);
     EXPECT_NEAR(c->transform().position().x, onPet.x, 0.02f) << "it stays where it was let go";
