@@ -34,7 +34,7 @@ void buildStickerScene(tw::Engine& e) {
     addSprite(e, "Page", "sprites/stickers/board",
               {(kPageMin.x + kPageMax.x) / 2, (kPageMin.y + kPageMax.y) / 2, 0.f}, -6);
     // The tray's four places lie under the controller's four choices.
-    addSprite(e, "Tray", "sprites/stickers/tray", {1.25f, -3.32f, 0.f}, -5);
+    addSprite(e, "Tray", "sprites/stickers/tray", {1.25f, -3.3f, 0.f}, -5);
     addText(e, "Heading", "My stickers", {0.f, 3.36f, 0.f}, 4.6f, kInk, 1);
     addSprite(e, "HintCard", "sprites/stickers/hint-card", {-3.88f, -3.27f, 0.f}, -4);
     addText(e, "Hint", "Drag a sticker", {-3.88f, -3.1f, 0.f}, 2.5f, kInk, 1);
