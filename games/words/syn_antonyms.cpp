@@ -170,13 +170,12 @@ void SynAntonyms::spinCorrect() {
 }
 
 void SynAntonyms::wrongAnswer(int number) {
-    if (auto* a = anim.get()) a->play("No");
+    mascotPlays("No");
     if (tw::GameObject* b = balloon(number)) {
         if (auto* t = frame::textOf(b)) t->color = kFaded;
         if (auto* s = frame::spriteOf(b)) s->color = kFaded;
         startRoutine(ParticleManager::popParticle(aboveOf(*b), kSplash));
     }
-    startRoutine(animIdle());
 }
 
 void SynAntonyms::clearQuestion() {
