@@ -143,13 +143,9 @@ void SpellingGame::SetupQuestion() {
     frame::keepUnder(pic, group);
     wordPic = pic;
 
-    tw::GameObject* replay = engine().createObject("replaybtn");
-    replay->transform().setPosition(kReplayPlace);
-    replay->addComponent<tw::BoxCollider2D>();
+    tw::GameObject* replay =
+        makeSprite("replaybtn", spriteAt(imageList, 2, "imageList"), kReplayPlace, kReplayOrder, true);
     replay->addComponent<SpellingGame>()->audiotype = "replay";
-    auto* replaySprite = replay->addComponent<tw::SpriteRenderer>();
-    replaySprite->sprite = spriteAt(imageList, 2, "imageList");
-    replaySprite->sortingOrder = kReplayOrder;
     frame::keepUnder(replay, group);
     replyBtn = replay;
 
