@@ -17,8 +17,7 @@ constexpr int kSentenceOrder = 4;
 TenseGame::TenseGame(std::string_view gameName, std::string_view tapKey,
                      const std::vector<tenses::Row>& table)
     : QuestionGame(gameName), tapKey_(tapKey), table_(table) {
-    for (const auto& row : table_)
-        answerSentence.push_back({std::string(row.verbPiece()), std::string(row.tense)});
+    for (const auto& r : table_) answerSentence.push_back({std::string(r.verbPiece()), std::string(r.tense)});
 }
 
 void TenseGame::start() {
@@ -28,13 +27,17 @@ void TenseGame::start() {
 
 void TenseGame::setSentence() {
     sentences.clear();
-    for (const auto& row : table_) sentences.emplace_back(row.pieces.begin(), row.pieces.end());
+    for (const auto& r : table_) sentences.emplace_back(r.pieces.begin(), r.pieces.end());
 }
 
-void TenseGame::beginQuestion() {
+bool TenseGame::beginQuestion(int drawn) {
+    if (drawn < 0 || drawn >= static_cast<int>(table_.size())) return false;
     gameManager = engine().find("GameManager");
     setSentence();
     ranPlace = -1;
+    row = drawn;
+    objGroup = engine().createObject("tenses group");
+    return true;
 }
 
 tw::GameObject* TenseGame::makeSentence(tw::Vec3 at, const std::string& text) {

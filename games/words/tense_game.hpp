@@ -36,6 +36,8 @@ class TenseGame : public QuestionGame {
     std::vector<std::vector<std::string>> sentences;
     /** Per row: the verb piece and the tense word; filled when the game is made. */
     std::vector<std::array<std::string, 2>> answerSentence;
+    /** The row of the current question. */
+    int row = 0;
 
     /** Finds the loop and the mascot, which then shows "Idle". */
     void start() override;
@@ -57,8 +59,12 @@ class TenseGame : public QuestionGame {
   protected:
     TenseGame(std::string_view gameName, std::string_view tapKey, const std::vector<tenses::Row>& table);
 
-    /** Finds "GameManager", fills the table and forgets the last right answer. */
-    void beginQuestion();
+    /**
+     * Starts the question of row `drawn`: finds "GameManager", fills the
+     * table, forgets the last right answer and makes the empty "tenses group".
+     * False, with nothing done, for a row the table does not have.
+     */
+    bool beginQuestion(int drawn);
     /** A copy of the sentence template under the group, showing `text` in black at sorting order 4. */
     tw::GameObject* makeSentence(tw::Vec3 at, const std::string& text);
     /** A button under the group with its label, its scales and a NewTouch of this game's key. */

@@ -32,13 +32,10 @@ void TensesSentence::SetupQuestion() {
 }
 
 void TensesSentence::setUpRow(int drawn) {
-    if (drawn < 0 || drawn >= static_cast<int>(table().size())) return;
-    beginQuestion();
-    row = drawn;
+    if (!beginQuestion(drawn)) return;
     const auto r = static_cast<size_t>(row);
     std::string shown;
     allSentence = " ";
-    objGroup = engine().createObject("tenses group");
 
     const std::string& verb = answerSentence[r][0];
     for (const std::string& piece : sentences[r]) {

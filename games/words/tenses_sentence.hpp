@@ -29,8 +29,6 @@ class TensesSentence : public TenseGame {
     tw::Handle<tw::GameObject> btn1, btn2, btn3, btn4;
     /** Per row, the four choices of slots 0 to 3; filled when the game is made. */
     std::vector<std::array<std::string, 4>> selectWords;
-    /** The row of the current question. */
-    int row = 0;
 
     /** Reseeds, draws a row from 2 to 27 and builds its question. */
     void SetupQuestion() override;

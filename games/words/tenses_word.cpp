@@ -31,11 +31,8 @@ void TensesWord::SetupQuestion() {
 }
 
 void TensesWord::setUpRow(int drawn) {
-    if (drawn < 0 || drawn >= static_cast<int>(table().size())) return;
-    beginQuestion();
-    row = drawn;
+    if (!beginQuestion(drawn)) return;
     const auto r = static_cast<size_t>(row);
-    objGroup = engine().createObject("tenses group");
     QuestionManager::setQuestionText("Choose the right answer.");
 
     std::string sentence;

@@ -22,8 +22,6 @@ class TensesWord : public TenseGame {
     static constexpr tw::Vec3 kSentencePlace{5.02f, 4.5f, 1.f};
 
     tw::Handle<tw::GameObject> btn1, btn2, btn3;
-    /** The row of the current question. */
-    int row = 0;
 
     /** Reseeds, draws a row from 0 to 28 and builds its question. */
     void SetupQuestion() override;
