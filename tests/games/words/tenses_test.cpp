@@ -172,8 +172,7 @@ TEST(TensesSentence, TheRightTapShowsTheWholeSentenceAndClearsEveryButton) {
 }
 
 /** Taps each wrong button in turn: twice the sounds in one frame, "No", a drop of 6 in 1 s. */
-template <class G>
-void expectWrongTaps(World& w, G& g, const std::vector<tw::GameObject*>& buttons, int right) {
+void expectWrongTaps(World& w, const std::vector<tw::GameObject*>& buttons, int right) {
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
         if (i == right) continue;
         SCOPED_TRACE(i);
@@ -194,14 +193,13 @@ void expectWrongTaps(World& w, G& g, const std::vector<tw::GameObject*>& buttons
         EXPECT_EQ(w.mascotState(), "Idle");
     }
     EXPECT_TRUE(w.questionOvers.empty());
-    (void)g;
 }
 
 TEST(TensesSentence, WrongTapsDropTheirButtonsAndLeaveTheRightOne) {
     World w;
     auto& g = w.game<TensesSentence>();
     g.setUpRow(14);
-    expectWrongTaps(w, g, {g.btn1.get(), g.btn2.get(), g.btn3.get(), g.btn4.get()}, g.ranPlace);
+    expectWrongTaps(w, {g.btn1.get(), g.btn2.get(), g.btn3.get(), g.btn4.get()}, g.ranPlace);
     tw::GameObject* buttons[] = {g.btn1.get(), g.btn2.get(), g.btn3.get(), g.btn4.get()};
     EXPECT_TRUE(wordtest::boxOn(buttons[g.ranPlace]));
     w.tap(buttons[g.ranPlace]);
@@ -303,7 +301,7 @@ TEST(TensesWord, WrongTapsDropTheirButtonsAndLeaveTheRightOne) {
     World w;
     auto& g = w.game<TensesWord>();
     g.setUpRow(17);  // future
-    expectWrongTaps(w, g, {g.btn1.get(), g.btn2.get(), g.btn3.get()}, g.ranPlace - 1);
+    expectWrongTaps(w, {g.btn1.get(), g.btn2.get(), g.btn3.get()}, g.ranPlace - 1);
     EXPECT_TRUE(wordtest::boxOn(g.btn3.get()));
 }
 
