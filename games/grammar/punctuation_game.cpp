@@ -19,10 +19,6 @@ namespace tapwise {
 
 namespace {
 
-const tw::Color kBlack{0, 0, 0, 1};
-const tw::Color kClear{0, 0, 0, 0};
-const tw::Color kRed{1, 0, 0, 1};
-
 /** The copies' colliders are twice their text, so small marks are easy to grab. */
 constexpr float kCopyColliderScale = 2.f;
 
@@ -99,7 +95,7 @@ void PunctuationGame::addPunctuation(const std::string& punc, int num, int postN
                                          : punctuationPos.back() + static_cast<float>(postNum - last);
     tw::GameObject* c = makeCopy(wordTemplate, {0, 0, 0}, "word");
     puctuation[static_cast<size_t>(num)] = c;
-    grammar::dressWord(c, groupGame.get(), punc, kCopyFontSize, kBlack);
+    grammar::dressWord(c, groupGame.get(), punc, kCopyFontSize, tw::Color::black());
     if (c) c->transform().setLocalPosition({firstX, 2, 0});
 }
 
@@ -121,7 +117,7 @@ int PunctuationGame::topLineCount(const SentenceRow& tokens, int n) const {
 
 bool PunctuationGame::takeToken(const std::string& token, int index, tw::GameObject* word) {
     if (checkPunctuation(token, index))
-        if (auto* t = grammar::textOf(word)) t->color = kClear;  // an open slot
+        if (auto* t = grammar::textOf(word)) t->color = tw::Color::clear();  // an open slot
     return checkPunctuation2(token, index);
 }
 
@@ -147,7 +143,7 @@ void PunctuationGame::dropPunctuation(int num) {
         if (d < kDropDistance) {
             spinCorrect(num);
             engine().destroy(c);
-            if (auto* t = grammar::textOf(slot)) t->color = kBlack;
+            if (auto* t = grammar::textOf(slot)) t->color = tw::Color::black();
             grammar::switchColliderOff(slot);
             tw::log(tw::toText(j) + " disable");
             OnAnswerJudged.raise(*this, true);
@@ -174,7 +170,7 @@ void PunctuationGame::spinCorrect(int wordNum) {
 }
 
 void PunctuationGame::wrongAnswer(int wordNum) {
-    if (auto* t = grammar::textOf(word(wordNum))) t->color = kRed;
+    if (auto* t = grammar::textOf(word(wordNum))) t->color = tw::Color::red();
     QuestionAnswerAudio::playNegativeAudio();
     AudioFx::playWrongAudio();
     mascotPlays("No");

@@ -10,8 +10,6 @@ namespace tapwise {
 
 namespace {
 
-const tw::Color kBlack{0, 0, 0, 1};
-
 constexpr double kBuildWait = 0.01;
 
 }  // namespace
@@ -85,7 +83,7 @@ tw::Routine SentenceGame::buildSentence() {
         const auto at = static_cast<size_t>(i);
         tw::GameObject* w = makeCopy(wordTemplate, {0, 0, 0}, "word");
         wordText[at] = w;
-        grammar::dressWord(w, groupGame.get(), tokens[at], settings_.fontSize, kBlack);
+        grammar::dressWord(w, groupGame.get(), tokens[at], settings_.fontSize, tw::Color::black());
         co_await tw::WaitSeconds{kBuildWait};
 
         w = word(i);

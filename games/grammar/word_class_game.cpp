@@ -13,14 +13,6 @@
 
 namespace tapwise {
 
-namespace {
-
-const tw::Color kBlack{0, 0, 0, 1};
-const tw::Color kBlue{0, 0, 1, 1};
-const tw::Color kRed{1, 0, 0, 1};
-
-}  // namespace
-
 WordClassGame::WordClassGame(const WordClassVariant& variant)
     : SentenceGame(variant.className,
                    {.rows = kRows,
@@ -99,7 +91,7 @@ void WordClassGame::openWords() {
 void WordClassGame::spinCorrect(int wordNum) {
     tw::GameObject* w = word(wordNum);
     if (!w) return;
-    if (auto* t = grammar::textOf(w)) t->color = kBlue;
+    if (auto* t = grammar::textOf(w)) t->color = tw::Color::blue();
     AudioFx::playCorrectAudio();
     mascotPlays("Yes");
     ++CorrectPick;
@@ -112,7 +104,7 @@ void WordClassGame::spinCorrect(int wordNum) {
 void WordClassGame::wrongAnswer(int wordNum) {
     tw::GameObject* w = word(wordNum);
     if (!w) return;
-    if (auto* t = grammar::textOf(w)) t->color = kRed;
+    if (auto* t = grammar::textOf(w)) t->color = tw::Color::red();
     QuestionAnswerAudio::playNegativeAudio();
     AudioFx::playWrongAudio();
     mascotPlays("No");
