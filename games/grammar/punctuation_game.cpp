@@ -74,17 +74,10 @@ bool PunctuationGame::checkPunctuation2(const std::string& wordCheck, int num) c
 }
 
 bool PunctuationGame::checkPunctuation(const std::string& wordCheck, int num) {
-    (void)wordCheck;
-    const SentenceRow* r = row();
-    if (!r || num < 0 || num >= static_cast<int>(r->size())) return false;
-    const std::string& token = (*r)[static_cast<size_t>(num)];
-    for (const std::string& mark : answerArray)
-        if (mark == token) {
-            addPunctuation(mark, num, totalAnswer);
-            ++totalAnswer;
-            return true;
-        }
-    return false;
+    if (!checkPunctuation2(wordCheck, num)) return false;
+    addPunctuation((*row())[static_cast<size_t>(num)], num, totalAnswer);
+    ++totalAnswer;
+    return true;
 }
 
 void PunctuationGame::addPunctuation(const std::string& punc, int num, int postNum) {
@@ -116,9 +109,10 @@ int PunctuationGame::topLineCount(const SentenceRow& tokens, int n) const {
 }
 
 bool PunctuationGame::takeToken(const std::string& token, int index, tw::GameObject* word) {
-    if (checkPunctuation(token, index))
+    const bool mark = checkPunctuation(token, index);
+    if (mark)
         if (auto* t = grammar::textOf(word)) t->color = tw::Color::clear();  // an open slot
-    return checkPunctuation2(token, index);
+    return mark;
 }
 
 void PunctuationGame::openWords() {
