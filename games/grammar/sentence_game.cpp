@@ -90,12 +90,12 @@ tw::Routine SentenceGame::buildSentence() {
         marks[at] = takeToken(tokens[at], i, w);
         if (w) w->transform().setLocalPosition({0, 0, 0});
         widths[at] = grammar::sizeOf(w).x;
-        (i < topLineWordCount ? textWidthInFull : textWidthInFullBottomLine) +=
-            widths[at] + SentenceLayout::kGap;
     }
+    const SentenceLayout layout = SentenceLayout::lay(widths, marks, topLineWordCount, settings_.bottomStart);
+    textWidthInFull = layout.topSum;
+    textWidthInFullBottomLine = layout.bottomSum;
     measured();
 
-    const SentenceLayout layout = SentenceLayout::lay(widths, marks, topLineWordCount, settings_.bottomStart);
     grammar::setGroupWidth(groupGame.get(), layout.width);
     for (int i = 0; i < n; ++i)
         if (tw::GameObject* w = word(i)) {
