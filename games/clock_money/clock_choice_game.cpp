@@ -1,9 +1,7 @@
 #include "games/clock_money/clock_choice_game.hpp"
 
-#include <numeric>
 #include <string>
 
-#include "app/distinct_draw.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
@@ -19,12 +17,6 @@ constexpr std::array<float, 3> kPosX{2.6f, 5.12f, 7.6f};
 constexpr std::array<float, 3> kPosY{5.f, 3.f, 5.f};
 /** Each whole clock, hands included, shows at this size about its centre. */
 constexpr tw::Vec3 kFaceScale{0.6f, 0.6f, 1.f};
-
-std::vector<int> rows() {
-    std::vector<int> v(12);
-    std::iota(v.begin(), v.end(), 0);
-    return v;
-}
 
 }  // namespace
 
@@ -45,8 +37,7 @@ void ClockChoiceGame::SetupQuestion() {
 
     const int asked = tw::Random::range(0, 12);
     const float hour = timesArray[static_cast<size_t>(asked)][0];
-    const auto drawn = drawDistinct(
-        static_cast<int>(kClocks), [] { return tw::Random::range(0, 12); }, {asked}, rows(), v.className);
+    const auto drawn = drawDistinctIn(static_cast<int>(kClocks), 0, 12, {asked});
     for (size_t i = 0; i < kClocks; ++i) ranAnswer[i] = drawn[i];
     ranPlace = tw::Random::range(0, static_cast<int>(kClocks));
     ranAnswer[static_cast<size_t>(ranPlace)] = asked;

@@ -1,9 +1,13 @@
 #include "games/clock_money/clock_money_game.hpp"
 
+#include <numeric>
+
 #include "app/audio_fx.hpp"
+#include "app/distinct_draw.hpp"
 #include "app/game_decider.hpp"
 #include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
+#include "engine/core/random.hpp"
 
 namespace tapwise {
 
@@ -65,6 +69,15 @@ tw::GameObject* ClockMoneyGame::makeMoneyPicture(const std::string& name,
     picture->transform().setPosition(position);
     frame::keepUnder(picture, group);
     return picture;
+}
+
+std::vector<int> ClockMoneyGame::drawDistinctIn(int count, int lo, int hiExclusive,
+                                                const std::vector<int>& excluded) const {
+    std::vector<int> reachable(static_cast<size_t>(hiExclusive > lo ? hiExclusive - lo : 0));
+    std::iota(reachable.begin(), reachable.end(), lo);
+    return drawDistinct(
+        count, [lo, hiExclusive] { return tw::Random::range(lo, hiExclusive); }, excluded, reachable,
+        gameName());
 }
 
 }  // namespace tapwise

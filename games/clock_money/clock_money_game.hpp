@@ -51,6 +51,13 @@ class ClockMoneyGame : public QuestionGame {
     tw::GameObject* makeMoneyPicture(const std::string& name, const std::vector<tw::SpritePtr>& sprites,
                                      int index, size_t kinds, tw::Vec3 position, tw::GameObject* group,
                                      int order);
+    /**
+     * `count` different values drawn evenly from lo to hiExclusive - 1, none
+     * of them in `excluded` (drawDistinct over that range, its line naming this
+     * game).
+     */
+    [[nodiscard]] std::vector<int> drawDistinctIn(int count, int lo, int hiExclusive,
+                                                  const std::vector<int>& excluded) const;
 };
 
 }  // namespace tapwise

@@ -1,9 +1,7 @@
 #include "games/clock_money/clock_reading_game.hpp"
 
-#include <numeric>
 #include <string>
 
-#include "app/distinct_draw.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/random.hpp"
@@ -20,12 +18,6 @@ constexpr std::array<float, 4> kButtonX{0.85f, 3.65f, 6.35f, 9.2f};
 // At the end the whole question shrinks a little and moves right: (x, y) ends at (0.5 + 0.9 x, 0.9 y).
 constexpr tw::Vec3 kGroupScale{0.9f, 0.9f, 1.f};
 constexpr tw::Vec3 kGroupPosition{0.5f, 0.f, 0.f};
-
-std::vector<int> hours() {
-    std::vector<int> v(12);
-    std::iota(v.begin(), v.end(), 1);
-    return v;
-}
 
 }  // namespace
 
@@ -46,8 +38,7 @@ void ClockReadingGame::SetupQuestion() {
     QuestionAnswerAudio::queQuestion("whatTimeGame");
     startRoutine(QuestionAnswerAudio::playQuestion());
 
-    const auto drawn = drawDistinct(
-        4, [] { return tw::Random::range(1, 13); }, {hour}, hours(), v.className);
+    const auto drawn = drawDistinctIn(4, 1, 13, {hour});
     for (size_t i = 0; i < 4; ++i) ranAnswer[i] = drawn[i];
     ranPlace = tw::Random::range(0, 4);
     ranAnswer[static_cast<size_t>(ranPlace)] = hour;

@@ -1,10 +1,8 @@
 #include "games/clock_money/money_counting_game.hpp"
 
-#include <numeric>
 #include <string>
 
 #include "app/audio_fx.hpp"
-#include "app/distinct_draw.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
@@ -17,12 +15,6 @@ namespace {
 
 constexpr int kPictureOrder = 2;
 constexpr int kLowestWrongAmount = 10;
-
-std::vector<int> upTo(int lo, int hiExclusive) {
-    std::vector<int> v(static_cast<size_t>(hiExclusive > lo ? hiExclusive - lo : 0));
-    std::iota(v.begin(), v.end(), lo);
-    return v;
-}
 
 }  // namespace
 
@@ -51,8 +43,7 @@ void MoneyCountingGame::SetupQuestion() {
     numSelect.assign(4, 0);
     numChoose.assign(4, 0);
     const int kinds = static_cast<int>(coinAmount.size());
-    const auto drawn = drawDistinct(
-        4, [kinds] { return tw::Random::range(0, kinds); }, {}, upTo(0, kinds), v.className);
+    const auto drawn = drawDistinctIn(4, 0, kinds, {});
     for (size_t i = 0; i < 4; ++i) numSelect[i] = drawn[i];
 
     objectGroup = engine().createObject("game group");
@@ -68,9 +59,7 @@ void MoneyCountingGame::SetupQuestion() {
     }
 
     const int sum = total();
-    const auto wrong = drawDistinct(
-        3, [sum] { return tw::Random::range(kLowestWrongAmount, sum); }, {}, upTo(kLowestWrongAmount, sum),
-        v.className);
+    const auto wrong = drawDistinctIn(3, kLowestWrongAmount, sum, {});
     for (size_t i = 0; i < 3; ++i) numChoose[i] = wrong[i];
     ranPlace = tw::Random::range(0, 3);
     numChoose[static_cast<size_t>(ranPlace)] = sum;

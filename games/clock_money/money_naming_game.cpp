@@ -1,10 +1,8 @@
 #include "games/clock_money/money_naming_game.hpp"
 
-#include <numeric>
 #include <string>
 
 #include "app/audio_fx.hpp"
-#include "app/distinct_draw.hpp"
 #include "app/question_answer_audio.hpp"
 #include "app/question_manager.hpp"
 #include "engine/core/clock.hpp"
@@ -43,10 +41,7 @@ void MoneyNamingGame::SetupQuestion() {
 
     numSelect.assign(4, 0);
     const int kinds = static_cast<int>(coinAmount.size());
-    std::vector<int> indices(static_cast<size_t>(kinds));
-    std::iota(indices.begin(), indices.end(), 0);
-    const auto drawn = drawDistinct(
-        3, [kinds] { return tw::Random::range(0, kinds); }, {}, indices, v.className);
+    const auto drawn = drawDistinctIn(3, 0, kinds, {});
     for (size_t i = 0; i < 3; ++i) numSelect[i] = drawn[i];
     numAnswer = tw::Random::range(0, 3);
     const int shown = numSelect[static_cast<size_t>(numAnswer)];
