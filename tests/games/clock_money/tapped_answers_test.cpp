@@ -181,10 +181,7 @@ TEST(ClockMoneyTaps, DestroyObjectsSaysSoAndGoesOnAtOnceWithoutAPoint) {
         tw::Handle<tw::GameObject> first(c.answers(g)[0]);
         tapwise::MainAppManager::Instance()->setLevel(c.category);
         w.run->logs().clear();
-        if (auto* r = dynamic_cast<tapwise::ClockReadingGame*>(&g)) r->destroyObjects();
-        if (auto* r = dynamic_cast<tapwise::ClockChoiceGame*>(&g)) r->destroyObjects();
-        if (auto* r = dynamic_cast<tapwise::MoneyCountingGame*>(&g)) r->destroyObjects();
-        if (auto* r = dynamic_cast<tapwise::MoneyNamingGame*>(&g)) r->destroyObjects();
+        dynamic_cast<tapwise::ClockMoneyGame&>(g).destroyObjects();
         EXPECT_EQ(w.run->logs().count("Destroy fired"), 1);
         EXPECT_TRUE(first->destroyed());
         w.run->advance(0.2);
