@@ -14,22 +14,14 @@
 #   bench/peers.sh [path/to/tapwise]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source bench/need_packages.sh
 
 TAPWISE=${1:-build/src/tapwise}
 # Debian puts games in /usr/games, which a root or CI shell's PATH often lacks.
 export PATH="$PATH:/usr/games"
 NEEDED=(tuxmath gcompris-qt xvfb xauth xdotool)
 
-missing=()
-for p in "${NEEDED[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "peers: installing ${missing[*]}" >&2
-  SUDO=(); [[ $(id -u) -eq 0 ]] || SUDO=(sudo)
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+needPackages peers "${NEEDED[@]}"
 [[ -x "$TAPWISE" ]] || { echo "peers: $TAPWISE is missing; run ./run build first" >&2; exit 1; }
 
 # Processes of a tree: the pid and its descendants.

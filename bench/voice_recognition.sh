@@ -50,21 +50,13 @@ while (($#)); do
   esac
 done
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source bench/need_packages.sh
 DATA=${DATA:-$PWD/build/data}
 MANIFEST=${MANIFEST:-$PWD/resources/clips.tsv}
 
 NEEDED=(pocketsphinx pocketsphinx-en-us sox flite)
 ((ESPEAK)) && NEEDED+=(espeak-ng)
-missing=()
-for p in "${NEEDED[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "voice_recognition: installing ${missing[*]}" >&2
-  SUDO=(); [[ $(id -u) -eq 0 ]] || SUDO=(sudo)
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+needPackages voice_recognition "${NEEDED[@]}"
 
 MODEL=/usr/share/pocketsphinx/model/en-us
 DICT=$MODEL/cmudict-en-us.dict

@@ -18,6 +18,7 @@
 # window's shape differs), so any --size works. Nothing leaves the machine.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source bench/need_packages.sh
 
 APP=build/src/tapwise
 SIZE=1024x768
@@ -39,16 +40,7 @@ done
 [[ -x "$APP" ]] || { echo "window_cpu: $APP is missing; run ./run build first" >&2; exit 1; }
 
 NEEDED=(xvfb xauth xdotool)
-missing=()
-for p in "${NEEDED[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "window_cpu: installing ${missing[*]}" >&2
-  SUDO=(); [[ $(id -u) -eq 0 ]] || SUDO=(sudo)
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+needPackages window_cpu "${NEEDED[@]}"
 
 # A display of our own, a little larger than the biggest window asked for.
 W=${SIZE%x*}; H=${SIZE#*x}
