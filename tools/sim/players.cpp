@@ -41,8 +41,7 @@ void tapMenuButton(tw::Engine& e, std::mt19937& rng) {
             }
     }
     if (buttons.empty()) return;
-    std::uniform_int_distribution<size_t> pick(0, buttons.size() - 1);
-    e.system<tw::PointerSystem>().tapObject(buttons[pick(rng)]);
+    e.system<tw::PointerSystem>().tapObject(pickOne(buttons, rng));
 }
 
 /**
@@ -92,8 +91,7 @@ void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
         if (!tapPlayAgain(e)) tapMenuButton(e, rng);
         return;
     }
-    std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
-    e.system<tw::PointerSystem>().tapObject(&candidates[pick(rng)]->gameObject());
+    e.system<tw::PointerSystem>().tapObject(&pickOne(candidates, rng)->gameObject());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "tools/sim/drag_player.hpp"
@@ -14,6 +15,13 @@ class QuizGame;
 }
 
 namespace tapwise::sim {
+
+/** One element of `from` (which must not be empty), drawn with `rng`. */
+template <class T>
+const T& pickOne(const std::vector<T>& from, std::mt19937& rng) {
+    std::uniform_int_distribution<size_t> pick(0, from.size() - 1);
+    return from[pick(rng)];
+}
 
 /** What a player sees at its turn. */
 struct Turn {

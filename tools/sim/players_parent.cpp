@@ -40,12 +40,6 @@ const std::vector<ScreenButtons>& screens() {
     return kScreens;
 }
 
-template <class T>
-T pickOne(const std::vector<T>& from, std::mt19937& rng) {
-    std::uniform_int_distribution<size_t> pick(0, from.size() - 1);
-    return from[pick(rng)];
-}
-
 void tapUI(tw::Engine& e, const char* name) {
     if (auto* obj = e.find(name)) e.system<tw::UISystem>().tap(obj);
 }

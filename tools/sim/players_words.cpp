@@ -21,12 +21,6 @@ bool colliderOn(const tw::GameObject* o) {
     return c && c->enabled() && !o->destroyed();
 }
 
-template <class T>
-const T& pickOne(const std::vector<T>& v, std::mt19937& rng) {
-    std::uniform_int_distribution<size_t> pick(0, v.size() - 1);
-    return v[pick(rng)];
-}
-
 float uniform(std::mt19937& rng, float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng);
 }
