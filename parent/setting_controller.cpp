@@ -35,7 +35,7 @@ std::string SettingController::MyEscapeURL(std::string_view url) {
     std::string escaped;
     for (unsigned char c : url) {
         if (c == ' ') {
-            escaped += '+';
+            escaped += "%20";
         } else if (c < 32 || c > 126 || kReserved.find(static_cast<char>(c)) != std::string_view::npos) {
             escaped += '%';
             escaped += hex[c >> 4];
@@ -44,15 +44,7 @@ std::string SettingController::MyEscapeURL(std::string_view url) {
             escaped += static_cast<char>(c);
         }
     }
-    // Every "+" left is a space (a plus of the text is %2b by now).
-    std::string out;
-    for (char c : escaped) {
-        if (c == '+')
-            out += "%20";
-        else
-            out += c;
-    }
-    return out;
+    return escaped;
 }
 
 void SettingController::awake() {
