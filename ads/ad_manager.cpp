@@ -27,6 +27,24 @@ float pointsOf(const tw::Value& message) {
     return 0.f;
 }
 
+/** A downloaded ad configuration: the document and what it says. */
+struct Downloaded {
+    tw::Json doc;
+    AdConfig config;
+};
+
+/** What `text` says as an ad configuration; empty, with a log line, when it is not usable. */
+std::optional<Downloaded> usableConfig(std::string_view text) {
+    std::string why = "it is not JSON";
+    auto doc = tw::Json::parse(text);
+    auto config = doc ? AdConfig::read(*doc, &why) : std::nullopt;
+    if (!config) {
+        tw::log("The ad configuration is not usable (" + why + "); the built-in ad weights stay");
+        return std::nullopt;
+    }
+    return Downloaded{std::move(*doc), std::move(*config)};
+}
+
 constexpr double kResumeDelay = 0.3;
 constexpr double kSetupDelay = 1.0;
 
@@ -323,21 +341,17 @@ tw::Routine AdManager::OnCheckUpdate() {
         co_return;
     }
     tw::log("good");
-    std::string why;
-    const auto doc = tw::Json::parse(www.text());
-    const auto config = doc ? AdConfig::read(*doc, &why) : std::nullopt;
-    if (!config) {
-        if (!doc) why = "it is not JSON";
-        tw::log("The ad configuration is not usable (" + why + "); the built-in ad weights stay");
+    const auto got = usableConfig(www.text());
+    if (!got) {
         startRoutine(DelaySetup());
         co_return;
     }
-    jsonVersion = config->update;
+    jsonVersion = got->config.update;
     const bool changed = !tw::Prefs::hasKey(kStampKey) || tw::Prefs::getString(kStampKey) != jsonVersion;
     if (changed) {
         JsonString = www.text();
-        if (!cacheDocument(JsonString, *config)) {
-            itemData = *doc;  // not cached: this run uses what it downloaded
+        if (!cacheDocument(JsonString, got->config)) {
+            itemData = got->doc;  // not cached: this run uses what it downloaded
             OnDoneLoadedJson();
             co_return;
         }
@@ -364,19 +378,15 @@ tw::Routine AdManager::OnStartJson() {
         tw::log("The ad configuration could not be fetched again; no banner this time");
         co_return;
     }
-    std::string why;
-    const auto doc = tw::Json::parse(www.text());
-    const auto config = doc ? AdConfig::read(*doc, &why) : std::nullopt;
-    if (!config) {
-        if (!doc) why = "it is not JSON";
-        tw::log("The ad configuration is not usable (" + why + "); the built-in ad weights stay");
+    const auto got = usableConfig(www.text());
+    if (!got) {
         startRoutine(DelaySetup());
         co_return;
     }
     JsonString = www.text();
-    jsonVersion = config->update;
-    cacheDocument(JsonString, *config);
-    itemData = *doc;
+    jsonVersion = got->config.update;
+    cacheDocument(JsonString, got->config);
+    itemData = got->doc;
     OnDoneLoadedJson();
 }
 
