@@ -127,14 +127,18 @@ void SuperAwesomeScript::stopMusic() {
     }
 }
 
+bool SuperAwesomeScript::playIfReady(Kind kind, int placementId, const char* shownMessage) {
+    if (!canShowAds) return false;
+    stopMusic();
+    onScreen_ = std::pair{kind, placementId};
+    module(kind).play(placementId);
+    canShowAds = false;
+    engine().dispatcher().send(shownMessage, 1);
+    return true;
+}
+
 void SuperAwesomeScript::OnShowSuperAVideo() {
-    if (canShowAds) {
-        stopMusic();
-        onScreen_ = std::pair{Kind::Video, placementIdVideo};
-        module(Kind::Video).play(placementIdVideo);
-        canShowAds = false;
-        engine().dispatcher().send("SUPERAWESOMEVIDEOSHOWN", 1);
-    } else {
+    if (!playIfReady(Kind::Video, placementIdVideo, "SUPERAWESOMEVIDEOSHOWN")) {
         tw::log("Fail Show SA Video");
         ShowSuperAInterstitial();
     }
@@ -143,15 +147,8 @@ void SuperAwesomeScript::OnShowSuperAVideo() {
 }
 
 void SuperAwesomeScript::ShowSuperAInterstitial() {
-    if (canShowAds) {
-        stopMusic();
-        onScreen_ = std::pair{Kind::Interstitial, placementIdInterstitial};
-        module(Kind::Interstitial).play(placementIdInterstitial);
-        canShowAds = false;
-        engine().dispatcher().send("SUPERAWESOMEINTERSTITIALSHOWN", 1);
-    } else {
+    if (!playIfReady(Kind::Interstitial, placementIdInterstitial, "SUPERAWESOMEINTERSTITIALSHOWN"))
         tw::log("Fail Show SA Interstitial");
-    }
     tw::log("Now trying to Load SA Interstitial");
     OnLoadSAInterstitial();
 }

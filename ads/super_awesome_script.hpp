@@ -88,6 +88,8 @@ class SuperAwesomeScript : public tw::Component {
     void retryLater(Kind kind, int placementId);
     tw::Routine retryAfter(Kind kind, int placementId, double seconds);
     void stopMusic();
+    /** Plays the placement when an ad is ready: music off, marked on screen, `shownMessage` sent. */
+    bool playIfReady(Kind kind, int placementId, const char* shownMessage);
     [[nodiscard]] tw::adnet::AdModule& module(Kind kind);
 
     struct Backoff {
