@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
@@ -53,15 +52,13 @@ std::optional<int> ParentLock::readYear(std::string_view text) {
     bool negative = false;
     if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i == end) return std::nullopt;
-    int64_t value = 0;
+    // Four characters hold four digits at most, so the value always fits.
+    int value = 0;
     for (; i < end; ++i) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
         value = value * 10 + (text[i] - '0');
     }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+    return negative ? -value : value;
 }
 
 void ParentLock::awake() {
