@@ -27,6 +27,12 @@ std::string reasonOf(const tw::HttpRequest& www) {
     return "no error";
 }
 
+/** A document's "lastNetworkUpdate"; empty unless it is a JSON object that has one as text. */
+std::optional<std::string> stampOf(const std::optional<tw::Json>& doc) {
+    if (!doc || !doc->isObject()) return std::nullopt;
+    return (*doc)["lastNetworkUpdate"].text();
+}
+
 }  // namespace
 
 void CanvasCrossPromo::awake() {
@@ -65,8 +71,7 @@ void CanvasCrossPromo::start() {
 
 std::optional<tw::Json> CanvasCrossPromo::readDocument(const std::string& text) {
     std::optional<tw::Json> doc = tw::Json::parse(text);
-    if (!doc || !doc->isObject()) return std::nullopt;
-    std::optional<std::string> stamp = (*doc)["lastNetworkUpdate"].text();
+    std::optional<std::string> stamp = stampOf(doc);
     if (!stamp) return std::nullopt;
     JsonString = text;
     jsonVersion = *stamp;
@@ -80,9 +85,8 @@ tw::Routine CanvasCrossPromo::OnCheckUpdate() {
         say("update check failed (" + reasonOf(www) + ")");
         co_return;
     }
-    const std::optional<tw::Json> doc = tw::Json::parse(www.text());
-    std::optional<std::string> stamp = doc ? (*doc)["lastNetworkUpdate"].text() : std::nullopt;
-    if (!doc || !doc->isObject() || !stamp) {
+    const std::optional<std::string> stamp = stampOf(tw::Json::parse(www.text()));
+    if (!stamp) {
         say("the downloaded document is not JSON with a \"lastNetworkUpdate\"; the cache stays as it is");
         co_return;
     }
