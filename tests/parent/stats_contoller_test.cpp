@@ -44,13 +44,9 @@ class StatsTest : public ::testing::Test {
     /** Which views show: "S", "D", "A" in that order. */
     std::string views() {
         std::string s;
-        for (auto [name, letter] :
-             {std::pair{"SummaryView", 'S'}, {"DetaildView", 'D'}, {"ActionView", 'A'}}) {
-            auto* v = stats->summaryViews.get();
-            if (std::string(name) == "DetaildView") v = stats->DetailViews.get();
-            if (std::string(name) == "ActionView") v = stats->ActiveView.get();
-            if (v && v->activeSelf()) s += letter;
-        }
+        for (auto [view, letter] :
+             {std::pair{&stats->summaryViews, 'S'}, {&stats->DetailViews, 'D'}, {&stats->ActiveView, 'A'}})
+            if (auto* v = view->get(); v && v->activeSelf()) s += letter;
         return s;
     }
     tw::GameObject* find(const std::string& name) { return run->find(name); }
