@@ -401,7 +401,11 @@ TEST_F(CrossPromoTest, AnImageErrorRestartsTheLoadThreeTimesThenThePanelStaysNot
 TEST_F(CrossPromoTest, AnImageErrorCancelsTheRequestsInFlightAndRestartsTwoSecondsLater) {
     serveAll();
     const std::string broken = PromoSite::imagePath(1);
-    server.serve(broken, nettest::withStatus(404, "gone"));
+    // The error comes a little late, so that the other pictures have been asked for before it
+    // cancels them (the load starts them all at once, and a quick 404 could win the race).
+    nettest::Reply gone = nettest::withStatus(404, "gone");
+    gone.delay = 0.5;
+    server.serve(broken, gone);
     for (int n = 2; n <= 6; ++n) server.serve(PromoSite::imagePath(n), nettest::hanging());
     auto* p = open();
     run->frames(1);
@@ -417,6 +421,9 @@ TEST_F(CrossPromoTest, AnImageErrorCancelsTheRequestsInFlightAndRestartsTwoSecon
         ASSERT_EQ(client().inFlight(), 0u) << "frame " << i;
     }
     EXPECT_EQ(server.hits(broken), 1);
+    // The second load must not fail again before it has asked for every picture: a second 404
+    // arriving within these frames would cancel the others and restart once more.
+    server.serve(broken, nettest::hanging());
     run->advance(0.15);
     EXPECT_GT(client().inFlight(), 0u) << "the load starts again after 2 s";
     EXPECT_TRUE(server.waitForHits(broken, 2));
