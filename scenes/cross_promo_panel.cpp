@@ -33,7 +33,7 @@ tw::UIImage* imageOf(tw::GameObject* obj) {
 }  // namespace
 
 CanvasCrossPromo* addCrossPromo(tw::Engine& e, std::string url, std::string appId) {
-    auto* root = addWorldCanvas(e, "CrossPromo", kPromoOrder);
+    auto* root = scenekit::addWorldCanvas(e, "CrossPromo", kPromoOrder);
     auto* promo = root->addComponent<CanvasCrossPromo>();
     promo->url = std::move(url);
     promo->AppID = std::move(appId);

@@ -59,12 +59,7 @@ void addGrammarGames(tw::GameObject& gameManager) {
     registerGrammarTemplates(e);
     const tw::Template word = e.findTemplate(kGrammarWordTemplate);
 
-    auto* canvasObj = e.createObject("GrammarCanvas");
-    canvasObj->transform().setPosition(scenekit::kCentre);
-    canvasObj->transform().setLocalScale({tw::Canvas::kWorldScale, tw::Canvas::kWorldScale, 1});
-    auto* canvas = canvasObj->addComponent<tw::Canvas>();
-    canvas->mode = tw::Canvas::Mode::World;
-    canvas->sortingOrder = kCanvasOrder;
+    auto* canvasObj = scenekit::addWorldCanvas(e, "GrammarCanvas", kCanvasOrder);
     tw::GameObject* words = addGroup(e, "WordGroup", canvasObj, kWordGroupAt, kWordScale);
     tw::GameObject* marks =
         addGroup(e, "PunctuationGroup", canvasObj, kPunctuationGroupAt, kPunctuationScale);

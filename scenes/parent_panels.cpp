@@ -38,16 +38,6 @@ std::function<void()> call(T* component, void (T::*method)()) {
 
 }  // namespace
 
-tw::GameObject* addWorldCanvas(tw::Engine& e, std::string name, int sortingOrder) {
-    auto* obj = e.createObject(std::move(name));
-    obj->transform().setPosition(kCentre);
-    obj->transform().setLocalScale({tw::Canvas::kWorldScale, tw::Canvas::kWorldScale, 1.f});
-    auto* canvas = obj->addComponent<tw::Canvas>();
-    canvas->mode = tw::Canvas::Mode::World;
-    canvas->sortingOrder = sortingOrder;
-    return obj;
-}
-
 tw::GameObject* uiObject(tw::Engine& e, std::string name, tw::GameObject* parent, tw::Vec2 size,
                          tw::Vec2 at) {
     auto* obj = e.createObject(std::move(name), parent);

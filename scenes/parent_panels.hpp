@@ -1,7 +1,8 @@
 #pragma once
-// The pieces the parent-area screens share: interface helpers for world and
-// screen canvases, the wide labelled button, the parental gate's panel and the
-// rating pop-up. Configuration only, like the scene files that use them.
+// The pieces the parent-area screens share: interface helpers for the objects
+// on a canvas (scenekit::addWorldCanvas makes one), the wide labelled button,
+// the parental gate's panel and the rating pop-up. Configuration only, like
+// the scene files that use them.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,6 @@ class ParentLock;
 class RatePopup;
 
 namespace parentkit {
-
-/** A world canvas over the whole layout: canvas pixels from the layout's centre, 100 per world unit. */
-tw::GameObject* addWorldCanvas(tw::Engine& e, std::string name, int sortingOrder);
 
 /** An interface object: a rectangle of `size` pixels centred at `at` (pixels from the parent's centre). */
 tw::GameObject* uiObject(tw::Engine& e, std::string name, tw::GameObject* parent, tw::Vec2 size, tw::Vec2 at);

@@ -1,5 +1,5 @@
 #pragma once
-// Small builders the scene files share: camera, sprites, world text, bound buttons.
+// Small builders the scene files share: camera, sprites, world text, bound buttons, world canvases.
 #include <string>
 #include <string_view>
 
@@ -9,6 +9,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/render/ui.hpp"
 
 namespace tapwise::scenekit {
 
@@ -68,6 +69,17 @@ inline tw::GameObject* addButton(tw::Engine& e, std::string name, std::string_vi
     auto* bind = obj->addComponent<TapBinding>();
     bind->method = std::move(method);
     bind->argument = std::move(argument);
+    return obj;
+}
+
+/** A world canvas over the whole layout: canvas pixels from the layout's centre, 100 per world unit. */
+inline tw::GameObject* addWorldCanvas(tw::Engine& e, std::string name, int sortingOrder) {
+    auto* obj = e.createObject(std::move(name));
+    obj->transform().setPosition(kCentre);
+    obj->transform().setLocalScale({tw::Canvas::kWorldScale, tw::Canvas::kWorldScale, 1.f});
+    auto* canvas = obj->addComponent<tw::Canvas>();
+    canvas->mode = tw::Canvas::Mode::World;
+    canvas->sortingOrder = sortingOrder;
     return obj;
 }
 
