@@ -10,13 +10,12 @@
 #include "games/words/syn_antonyms.hpp"
 #include "games/words/tenses_sentence.hpp"
 #include "games/words/tenses_word.hpp"
+#include "scenes/scene_kit.hpp"
 #include "scenes/template_kit.hpp"
 
 namespace tapwise {
 
 namespace {
-
-const tw::Color kInk = tw::Color::bytes(33, 47, 87);
 
 // Light balloon colours, so that the dark words read on every one.
 const std::array<tw::Color, 4> kBalloonTints{tw::Color::bytes(255, 138, 128), tw::Color::bytes(255, 224, 130),
@@ -30,6 +29,7 @@ tw::SpritePtr sprite(const std::string& name) {
     return tw::Sprite::load("sprites/words/" + name);
 }
 
+using scenekit::kInk;
 using templatekit::addChildText;
 using templatekit::addSprite;
 using templatekit::addText;
