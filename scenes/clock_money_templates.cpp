@@ -67,25 +67,19 @@ void addClockMoneyGames(tw::GameObject& gameManager) {
     gameManager.addComponent<SetHourHand>()->spriteList = clock;
     gameManager.addComponent<WhatTimeReads>()->spriteList = clock;
     gameManager.addComponent<WhatTimeHalfHour>()->spriteList = clock;
-    const auto reading = [&](ClockReadingGame* g) {
-        g->spriteList = clock;
-        g->btnPrefabs = timeButton;
+    // The games that answer with buttons: their pictures and the button they copy.
+    const auto withButtons = [](auto* g, const std::vector<tw::SpritePtr>& pictures,
+                                const tw::Template& button) {
+        g->spriteList = pictures;
+        g->btnPrefabs = button;
     };
-    reading(gameManager.addComponent<WhatTimeHalfBasic>());
-    reading(gameManager.addComponent<WhatTimeBasic>());
+    withButtons(gameManager.addComponent<WhatTimeHalfBasic>(), clock, timeButton);
+    withButtons(gameManager.addComponent<WhatTimeBasic>(), clock, timeButton);
 
-    const auto naming = [&](MoneyNamingGame* g, const std::vector<tw::SpritePtr>& pictures) {
-        g->spriteList = pictures;
-        g->btnPrefabs = moneyButton;
-    };
-    naming(gameManager.addComponent<CoinRecognitionGame>(), coins);
-    naming(gameManager.addComponent<NoteRecognitionGame>(), notes);
-    const auto counting = [&](MoneyCountingGame* g, const std::vector<tw::SpritePtr>& pictures) {
-        g->spriteList = pictures;
-        g->btnPrefabs = moneyButton;
-    };
-    counting(gameManager.addComponent<CoinCoutingGame>(), coins);
-    counting(gameManager.addComponent<NoteCoutingGame>(), notes);
+    withButtons(gameManager.addComponent<CoinRecognitionGame>(), coins, moneyButton);
+    withButtons(gameManager.addComponent<NoteRecognitionGame>(), notes, moneyButton);
+    withButtons(gameManager.addComponent<CoinCoutingGame>(), coins, moneyButton);
+    withButtons(gameManager.addComponent<NoteCoutingGame>(), notes, moneyButton);
 }
 
 }  // namespace tapwise
