@@ -1,6 +1,7 @@
 #include "app/distinct_draw.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -13,23 +14,22 @@ bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-bool acceptable(const std::vector<int>& values, const std::vector<int>& excluded,
-                const std::function<int(int)>& key) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (contains(excluded, values[i])) return false;
-        for (size_t j = i + 1; j < values.size(); ++j)
-            if (key(values[i]) == key(values[j])) return false;
-    }
-    return true;
-}
-
 /** Whether `v` may join `out`: not excluded and no value of `out` shares its key. */
-bool fits(int v, const std::vector<int>& out, const std::vector<int>& excluded,
+bool fits(int v, std::span<const int> out, const std::vector<int>& excluded,
           const std::function<int(int)>& key) {
     if (contains(excluded, v)) return false;
     const int k = key(v);
     for (int o : out)
         if (key(o) == k) return false;
+    return true;
+}
+
+/** Whether a draw may stand: each value fits beside the ones before it. */
+bool acceptable(const std::vector<int>& values, const std::vector<int>& excluded,
+                const std::function<int(int)>& key) {
+    const std::span<const int> all(values);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!fits(values[i], all.first(i), excluded, key)) return false;
     return true;
 }
 
