@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +38,17 @@ int fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::string listed(const std::vector<std::string>& paths) {
-    std::string out;
-    for (const std::string& p : paths) out += (out.empty() ? "" : ", ") + p;
-    return out;
+/**
+ * The start-up failure of a data folder that lacks files: how many of `what`
+ * are missing, the first kShownMissing of `shown` by name, and what to do.
+ */
+std::string lacksMessage(const std::filesystem::path& dataDir, size_t missing, const std::string& what,
+                         const std::vector<std::string>& shown) {
+    std::string names;
+    for (size_t i = 0; i < shown.size() && i < kShownMissing; ++i) names += (i ? ", " : "") + shown[i];
+    return dataDir.string() + " lacks " + std::to_string(missing) + " of " + what + " (" + names +
+           (missing > std::min(shown.size(), kShownMissing) ? ", ..." : "") +
+           "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
 }
 
 }  // namespace
@@ -90,11 +98,9 @@ int main(int argc, char** argv) {
         return fail(dataDir.string() + " is not a Tapwise data folder (it has no readable index.txt)");
     // A folder copied in part plays as a blank screen: better to say so and stop.
     if (const tw::Resources::FileCheck check = tw::Resources::checkFiles(kShownMissing); check.missing > 0)
-        return fail(
-            dataDir.string() + " lacks " + std::to_string(check.missing) + " of the " +
-            std::to_string(check.indexed) + " files its index names (" + listed(check.firstMissing) +
-            (check.missing > check.firstMissing.size() ? ", ..." : "") +
-            "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR");
+        return fail(lacksMessage(dataDir, check.missing,
+                                 "the " + std::to_string(check.indexed) + " files its index names",
+                                 check.firstMissing));
 
     // ---- engine and window
     tw::Engine engine;
@@ -126,16 +132,9 @@ int main(int argc, char** argv) {
     // Outside links open in the desktop's browser or mail program; a screenshot run only records them.
     if (!window.offscreen) engine.system<tw::UrlOpener>().setLauncher(std::make_unique<tw::SdlUrlLauncher>());
     engine.loadSceneNow(kTitleScene);
-    if (const std::vector<std::string> missing = tw::Resources::misses(); !missing.empty()) {
-        const std::vector<std::string> first(
-            missing.begin(),
-            missing.begin() + static_cast<std::ptrdiff_t>(std::min(missing.size(), kShownMissing)));
+    if (const std::vector<std::string> missing = tw::Resources::misses(); !missing.empty())
         return fail(
-            dataDir.string() + " lacks " + std::to_string(missing.size()) +
-            " of the pictures and sounds the title screen needs (" + listed(first) +
-            (missing.size() > first.size() ? ", ..." : "") +
-            "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR");
-    }
+            lacksMessage(dataDir, missing.size(), "the pictures and sounds the title screen needs", missing));
 
     if (opt.screenshot) {
         if (opt.typed) engine.system<tw::UISystem>().typeWhenFocused(*opt.typed);
