@@ -47,9 +47,8 @@ CanvasCrossPromo* addCrossPromo(tw::Engine& e, std::string url, std::string appI
     uiText(e, "Text", ready, "Our other apps", 32, {240, 50}, {34, 4}, tw::Color::white());
     promo->btnReady = ready;
 
-    // The panel: every picture on it comes from the download.
-    auto* panel = uiImage(e, "CrossPromoCanvas", root, "", {4000, 3000}, {0, 0}, kDim);
-    panel->addComponent<tw::UIButton>();  // takes the presses that miss the panel's own buttons
+    // The panel: every picture on it comes from the download; it takes the presses that miss its buttons.
+    auto* panel = addModalPanel(e, "CrossPromoCanvas", root, kDim);
     promo->CrossPromoCanvas = panel;
 
     promo->Background = imageOf(uiImage(e, "PromoBackground", panel, "", {940, 700}, {0, 0}));

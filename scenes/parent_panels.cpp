@@ -22,13 +22,6 @@ const tw::Color kViolet = tw::Color::bytes(69, 39, 160);
 constexpr int kPopupOrder = 30;
 constexpr int kGateOrder = 40;
 
-/** A panel that dims the whole view and takes every press on it (its button does nothing). */
-tw::GameObject* addModalPanel(tw::Engine& e, std::string name, tw::GameObject* canvas) {
-    auto* panel = uiImage(e, std::move(name), canvas, "", {4000, 3000}, {0, 0}, kDim);
-    panel->addComponent<tw::UIButton>();
-    return panel;
-}
-
 template <class T>
 std::function<void()> call(T* component, void (T::*method)()) {
     return [h = tw::Handle<T>(component), method] {
@@ -74,6 +67,12 @@ tw::GameObject* uiButton(tw::Engine& e, std::string name, tw::GameObject* parent
     return obj;
 }
 
+tw::GameObject* addModalPanel(tw::Engine& e, std::string name, tw::GameObject* canvas, tw::Color dim) {
+    auto* panel = uiImage(e, std::move(name), canvas, "", {4000, 3000}, {0, 0}, dim);
+    panel->addComponent<tw::UIButton>();
+    return panel;
+}
+
 tw::GameObject* addWideButton(tw::Engine& e, std::string name, std::string_view icon, std::string label,
                               tw::Vec3 at, std::string method, tw::Value argument, tw::GameObject* target) {
     auto* button = addButton(e, std::move(name), "sprites/ui/category-button", at, 2, std::move(method),
@@ -94,7 +93,7 @@ ParentLock* addParentGate(tw::Engine& e) {
     auto* closeSound = canvas->addComponent<tw::AudioSource>();
     closeSound->setClip(tw::AudioClip::load("audio/fx/pop"));
 
-    auto* panel = addModalPanel(e, "ParentPanel", canvas);
+    auto* panel = addModalPanel(e, "ParentPanel", canvas, kDim);
     uiImage(e, "GateCard", panel, "sprites/parent/panel", {620, 400}, {0, 0});
     uiText(e, "GateTitle", panel, "For grown-ups", 40, {520, 56}, {0, 120}, kViolet);
     uiText(e, "GateQuestion", panel, "This opens a page outside the app. Please type your year of birth.", 26,
@@ -130,7 +129,7 @@ RatePopup* addRatePopup(tw::Engine& e) {
     auto* canvas = addWorldCanvas(e, "RatePopup", kPopupOrder);
     auto* popup = canvas->addComponent<RatePopup>();
 
-    auto* panel = addModalPanel(e, "RateUsPanel", canvas);
+    auto* panel = addModalPanel(e, "RateUsPanel", canvas, kDim);
     uiImage(e, "RateCard", panel, "sprites/parent/panel", {620, 400}, {0, 0});
     uiText(e, "RateTitle", panel, "Do you like Tapwise?", 40, {520, 56}, {0, 120}, kViolet);
     uiText(e, "RateQuestion", panel, "Tap the stars, then send your rating.", 26, {520, 40}, {0, 70}, kInk);

@@ -30,6 +30,13 @@ tw::GameObject* uiButton(tw::Engine& e, std::string name, tw::GameObject* parent
                          tw::Vec2 size, tw::Vec2 at, std::function<void()> onClick);
 
 /**
+ * A panel over the whole view, a plain rectangle of `dim`, that takes every
+ * press on it (its button does nothing), so nothing under it reacts while it
+ * shows.
+ */
+tw::GameObject* addModalPanel(tw::Engine& e, std::string name, tw::GameObject* canvas, tw::Color dim);
+
+/**
  * A wide world button (the category tile) with an icon from
  * sprites/parent/icon-<icon> on its disc and a label: a box collider and a
  * binding of `method` with `argument` on the components of `target` (nullptr:
