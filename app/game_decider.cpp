@@ -67,17 +67,9 @@ void GameDecider::start() {
     start_ = true;
     boardObj = engine().find("gameboard");
     if (!boardObj) tw::log("GameDecider: no \"gameboard\" object; the board stays as it is");
-    games_.clear();
-    for (const GameRow& row : GameCatalogue::app().games())
-        games_.push_back({row.name, findGame(gameObject(), row.name)});
-    for (const auto& g : kGames) this->*g.slot = gameNamed(g.className);
+    games_.find(gameObject(), [](const GameRow&) { return true; });
+    for (const auto& g : kGames) this->*g.slot = games_.byName(g.className);
     decideWhichGame();
-}
-
-QuizGame* GameDecider::gameNamed(std::string_view name) const {
-    for (const auto& [n, game] : games_)
-        if (n == name) return game.get();
-    return nullptr;
 }
 
 void GameDecider::decideWhichGame() {
@@ -128,7 +120,7 @@ tw::Routine GameDecider::OnStartGame() {
 }
 
 void GameDecider::launch(const GameRow& row) {
-    QuizGame* game = gameNamed(row.name);
+    QuizGame* game = games_.byName(row.name);
     if (!game) {
         tw::log("GameDecider: no " + std::string(row.name) + " on " + gameObject().name +
                 "; no question started");
@@ -169,7 +161,7 @@ bool GameDecider::hasGamesFor(int category) const {
     auto rows = GameCatalogue::app().gamesOf(category);
     if (rows.empty()) return false;
     for (const GameRow* row : rows)
-        if (!gameNamed(row->name)) return false;
+        if (!games_.byName(row->name)) return false;
     return true;
 }
 

@@ -2,10 +2,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "app/game_catalogue.hpp"
+#include "app/keyed_games.hpp"
 #include "app/quiz_game.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/messages/event.hpp"
@@ -117,10 +117,9 @@ class GameDecider : public tw::Component {
     void showBoard();
     void hideBoard();
     void launch(const GameRow& row);
-    [[nodiscard]] QuizGame* gameNamed(std::string_view name) const;
 
     /** Every catalogue game with the component found for it at start (empty when not on this object). */
-    std::vector<std::pair<std::string_view, tw::Handle<QuizGame>>> games_;
+    FoundGames games_;
 
     bool start_ = false;
     bool warnedNoAds_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -8,6 +9,31 @@
 #include "engine/core/object.hpp"
 
 namespace tapwise {
+
+/**
+ * The games an object carried when they were looked for, by catalogue name:
+ * the question loop and the tap handler look for theirs on "GameManager" at
+ * start and reach them through this (a game that went since reads as missing).
+ */
+class FoundGames {
+  public:
+    /** Looks on `holder` for the game of every catalogue row `wanted` accepts (again: replaces all). */
+    void find(const tw::GameObject& holder, const std::function<bool(const GameRow&)>& wanted) {
+        games_.clear();
+        for (const GameRow& row : GameCatalogue::app().games())
+            if (wanted(row)) games_.push_back({row.name, findGame(holder, row.name)});
+    }
+
+    /** The found game named `name`; nullptr when it was not looked for, not there or gone. */
+    [[nodiscard]] QuizGame* byName(std::string_view name) const {
+        for (const auto& [n, game] : games_)
+            if (n == name) return game.get();
+        return nullptr;
+    }
+
+  private:
+    std::vector<std::pair<std::string_view, tw::Handle<QuizGame>>> games_;
+};
 
 /**
  * The one tap-key router of the games' menu and pop-up buttons (a level-up

@@ -81,20 +81,12 @@ void NewTouch::start() {
         tw::log("NewTouch: no \"GameManager\" object; taps on " + gameObject().name + " are ignored");
         return;
     }
-    games_.clear();
-    for (const GameRow& row : GameCatalogue::app().games())
-        if (rowOf(row.tapKey) == &row) games_.push_back({row.name, findGame(*holder, row.name)});
-    for (const auto& [slot, className] : kFetchOrder) this->*slot = gameNamed(className);
-}
-
-QuizGame* NewTouch::gameNamed(std::string_view name) const {
-    for (const auto& [n, game] : games_)
-        if (n == name) return game.get();
-    return nullptr;
+    games_.find(*holder, [](const GameRow& row) { return rowOf(row.tapKey) == &row; });
+    for (const auto& [slot, className] : kFetchOrder) this->*slot = games_.byName(className);
 }
 
 QuizGame* NewTouch::routedGame(const GameRow& row) const {
-    QuizGame* game = gameNamed(row.name);
+    QuizGame* game = games_.byName(row.name);
     if (!game) tw::log("NewTouch: no " + std::string(row.name) + " on \"GameManager\"");
     return game;
 }

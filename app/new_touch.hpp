@@ -2,11 +2,9 @@
 #include <string>
 #include <string_view>
 
-#include <utility>
-#include <vector>
-
 #include "app/answer_vars.hpp"
 #include "app/game_catalogue.hpp"
+#include "app/keyed_games.hpp"
 #include "app/quiz_game.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/messages/event.hpp"
@@ -95,14 +93,13 @@ class NewTouch : public tw::Component {
     [[nodiscard]] static std::string_view gameOfKey(std::string_view key);
 
   private:
-    [[nodiscard]] QuizGame* gameNamed(std::string_view name) const;
     [[nodiscard]] QuizGame* routedGame(const GameRow& row) const;
     void spinCorrect();
     void wrongAnswer();
     void switchOffCollider();
 
     /** Every tapped game of the catalogue with the component found for it at start. */
-    std::vector<std::pair<std::string_view, tw::Handle<QuizGame>>> games_;
+    FoundGames games_;
 };
 
 }  // namespace tapwise
