@@ -75,9 +75,6 @@ class QuestionGame : public QuizGame {
      */
     static tw::Event<QuestionGame&, bool> OnAnswerJudged;
 
-    /** The name the game's log lines start with (its class name). */
-    [[nodiscard]] const std::string& logName() const { return gameName(); }
-
   protected:
     explicit QuestionGame(std::string_view gameName) : QuizGame(gameName) {}
 
@@ -121,7 +118,7 @@ class QuestionGame : public QuizGame {
      * skipped.
      */
     void spinRightButton(std::initializer_list<tw::GameObject*> buttons, int right);
-    /** Logs "<logName>: <detail>" the first time this game says it. */
+    /** Logs "<gameName>: <detail>" the first time this game says it. */
     void warnOnce(std::string_view detail);
 
   private:
