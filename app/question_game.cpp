@@ -30,6 +30,13 @@ void QuestionGame::warnOnce(std::string_view detail) {
     if (warned_.insert(line).second) tw::log(line);
 }
 
+tw::SpritePtr QuestionGame::spriteAt(const std::vector<tw::SpritePtr>& list, size_t index,
+                                     const char* listName) {
+    if (index < list.size()) return list[index];
+    warnOnce(std::string(listName) + " has no entry " + std::to_string(index) + "; that sprite stays empty");
+    return nullptr;
+}
+
 void QuestionGame::findMascot() {
     character = engine().find("CharacterAvatarUI");
     if (auto* c = character.get()) anim = c->getComponentInChildren<tw::Animator>();

@@ -10,6 +10,7 @@
 #include "app/quiz_game.hpp"
 #include "engine/messages/event.hpp"
 #include "engine/render/animator.hpp"
+#include "engine/render/sprite.hpp"
 
 namespace tw {
 class SpriteRenderer;
@@ -120,6 +121,11 @@ class QuestionGame : public QuizGame {
     void spinRightButton(std::initializer_list<tw::GameObject*> buttons, int right);
     /** Logs "<gameName>: <detail>" the first time this game says it. */
     void warnOnce(std::string_view detail);
+    /**
+     * list[index], or no sprite (said once, naming `listName`) when the list is
+     * shorter: a template short of pictures draws nothing there instead of failing.
+     */
+    tw::SpritePtr spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName);
 
   private:
     std::set<std::string> warned_;

@@ -65,13 +65,6 @@ void MultiplyGame::start() {
     findMascot();
 }
 
-tw::SpritePtr MultiplyGame::spriteAt(const std::vector<tw::SpritePtr>& list, size_t index,
-                                     const char* listName) {
-    if (index < list.size()) return list[index];
-    warnOnce(std::string(listName) + " has no entry " + std::to_string(index) + "; that sprite stays empty");
-    return nullptr;
-}
-
 tw::GameObject* MultiplyGame::makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder,
                                       int textOrder, tw::GameObject* group) {
     tw::GameObject* o = makeCopy(btnPrefabs, position, "button");

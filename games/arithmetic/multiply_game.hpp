@@ -66,7 +66,6 @@ class MultiplyGame : public QuestionGame {
 
   private:
     void clearQuestion();
-    tw::SpritePtr spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName);
     tw::GameObject* makeBox(tw::Vec3 position, int value, float fontSize, int spriteOrder, int textOrder,
                             tw::GameObject* group);
     tw::GameObject* makeSprite(const char* name, const tw::SpritePtr& sprite, tw::Vec3 position);

@@ -97,13 +97,6 @@ std::vector<int> SpellingGame::playablePictures() {
     return out;
 }
 
-tw::SpritePtr SpellingGame::spriteAt(const std::vector<tw::SpritePtr>& list, size_t index,
-                                     const char* listName) {
-    if (index < list.size()) return list[index];
-    warnOnce(std::string(listName) + " has no entry " + std::to_string(index) + "; that sprite stays empty");
-    return nullptr;
-}
-
 tw::GameObject* SpellingGame::makeSprite(std::string name, const tw::SpritePtr& sprite, tw::Vec3 position,
                                          int order, bool withCollider) {
     tw::GameObject* o = engine().createObject(std::move(name));

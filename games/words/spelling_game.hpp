@@ -120,7 +120,6 @@ class SpellingGame : public QuestionGame {
     tw::Routine startCounting(tw::Handle<tw::GameObject> tile, int num);
     void wordComplete();
     void clearQuestion();
-    tw::SpritePtr spriteAt(const std::vector<tw::SpritePtr>& list, size_t index, const char* listName);
     tw::GameObject* makeSprite(std::string name, const tw::SpritePtr& sprite, tw::Vec3 position, int order,
                                bool withCollider);
 };
