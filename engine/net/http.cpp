@@ -378,6 +378,14 @@ std::shared_ptr<detail::HttpState> emptyState() {
     s->error = kNoRequest;
     return s;
 }
+
+/** A request started while no engine runs: done at once, failed. */
+std::shared_ptr<detail::HttpState> noEngineState(std::string url) {
+    auto s = emptyState();
+    s->url = std::move(url);
+    s->error = "No engine to download with";
+    return s;
+}
 }  // namespace
 
 HttpRequest::HttpRequest() : state_(emptyState()) {}
@@ -399,24 +407,12 @@ HttpRequest& HttpRequest::operator=(HttpRequest&& other) noexcept {
 
 HttpRequest HttpRequest::get(std::string url) {
     Engine* e = Engine::current();
-    if (!e) {
-        auto s = emptyState();
-        s->url = std::move(url);
-        s->error = "No engine to download with";
-        return HttpRequest(std::move(s));
-    }
-    return e->system<HttpClient>().get(std::move(url));
+    return e ? e->system<HttpClient>().get(std::move(url)) : HttpRequest(noEngineState(std::move(url)));
 }
 
 HttpRequest HttpRequest::getImage(std::string url) {
     Engine* e = Engine::current();
-    if (!e) {
-        auto s = emptyState();
-        s->url = std::move(url);
-        s->error = "No engine to download with";
-        return HttpRequest(std::move(s));
-    }
-    return e->system<HttpClient>().getImage(std::move(url));
+    return e ? e->system<HttpClient>().getImage(std::move(url)) : HttpRequest(noEngineState(std::move(url)));
 }
 
 const std::string& HttpRequest::url() const {

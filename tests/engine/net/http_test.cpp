@@ -122,6 +122,19 @@ TEST(Http, AddressesOtherThanHttpAreRefusedWithoutAnyTransfer) {
     EXPECT_TRUE(upper.error().empty()) << upper.error();
 }
 
+TEST(Http, WithoutAnEngineBothKindsFailAtOnce) {
+    ASSERT_EQ(Engine::current(), nullptr);
+    HttpRequest requests[] = {HttpRequest::get("http://127.0.0.1/a"),
+                              HttpRequest::getImage("http://127.0.0.1/b")};
+    const char* urls[] = {"http://127.0.0.1/a", "http://127.0.0.1/b"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(requests[i].isDone());
+        EXPECT_EQ(requests[i].error(), "No engine to download with");
+        EXPECT_EQ(requests[i].url(), urls[i]);
+        EXPECT_EQ(requests[i].image(), nullptr);
+    }
+}
+
 TEST(Http, AHangingServerEndsAtTheTimeOut) {
     LoopbackServer server;
     server.serve("/hang", nettest::hanging());
