@@ -244,22 +244,14 @@ void ChildBanner::play() {
     auto* n = state_->alive();
     if (!n) return;
     n->record("banner.play", state_->target());
-    std::weak_ptr<detail::ChildBannerState> w = state_;
-    const int p = state_->placement;
     if (!hasAdAvailable()) {
-        n->post(w, 0.0, "banner.failedToShow", state_->target(), [w, p] {
-            auto s = w.lock();
-            if (s && s->callback) s->callback(p, AdEvent::FailedToShow);
-        });
+        n->bannerReport(state_, AdEvent::FailedToShow, state_->placement, state_->target());
         return;
     }
     if (state_->state == PlacementState::Showing) return;
     state_->state = PlacementState::Showing;
     n->bannerUpdate(*state_);
-    n->post(w, 0.0, "banner.shown", state_->target(), [w, p] {
-        auto s = w.lock();
-        if (s && s->callback) s->callback(p, AdEvent::Shown);
-    });
+    n->bannerReport(state_, AdEvent::Shown, state_->placement, state_->target());
 }
 
 void ChildBanner::close() {
@@ -271,12 +263,7 @@ void ChildBanner::close() {
     if (state_->state == PlacementState::Loaded || wasShowing) state_->state = PlacementState::Idle;
     n->bannerUpdate(*state_);
     if (!wasShowing) return;
-    std::weak_ptr<detail::ChildBannerState> w = state_;
-    const int p = state_->placement;
-    n->post(w, 0.0, "banner.closed", state_->target(), [w, p] {
-        auto s = w.lock();
-        if (s && s->callback) s->callback(p, AdEvent::Closed);
-    });
+    n->bannerReport(state_, AdEvent::Closed, state_->placement, state_->target());
 }
 
 bool ChildBanner::visible() const {
@@ -291,23 +278,17 @@ PlacementState ChildBanner::state() const {
 
 void ChildDirectedNetwork::bannerLoad(const std::shared_ptr<detail::ChildBannerState>& s, int placementId) {
     record("banner.load", std::to_string(placementId));
-    std::weak_ptr<detail::ChildBannerState> w = s;
-    auto deliverNow = [this, &w](AdEvent e, int p) {
-        post(w, 0.0, "banner." + std::string(toString(e)), std::to_string(p), [w, p, e] {
-            auto st = w.lock();
-            if (st && st->callback) st->callback(p, e);
-        });
-    };
     if (s->state == PlacementState::Loading) return;
     if ((s->state == PlacementState::Loaded || s->state == PlacementState::Showing) &&
         s->placement == placementId) {
-        deliverNow(AdEvent::AlreadyLoaded, placementId);
+        bannerReport(s, AdEvent::AlreadyLoaded, placementId, std::to_string(placementId));
         return;
     }
     if (placementId <= 0) {
-        deliverNow(AdEvent::FailedToLoad, placementId);
+        bannerReport(s, AdEvent::FailedToLoad, placementId, std::to_string(placementId));
         return;
     }
+    std::weak_ptr<detail::ChildBannerState> w = s;
     s->placement = placementId;
     s->state = PlacementState::Loading;
     bannerUpdate(*s);
@@ -321,6 +302,15 @@ void ChildDirectedNetwork::bannerLoad(const std::shared_ptr<detail::ChildBannerS
                  st->state = e == AdEvent::Loaded ? PlacementState::Loaded : PlacementState::Idle;
              if (st->callback) st->callback(placementId, e);
          });
+}
+
+void ChildDirectedNetwork::bannerReport(const std::shared_ptr<detail::ChildBannerState>& s, AdEvent e,
+                                        int placementId, std::string target) {
+    std::weak_ptr<detail::ChildBannerState> w = s;
+    post(w, 0.0, "banner." + std::string(toString(e)), std::move(target), [w, placementId, e] {
+        auto st = w.lock();
+        if (st && st->callback) st->callback(placementId, e);
+    });
 }
 
 void ChildDirectedNetwork::bannerUpdate(detail::ChildBannerState& s) {

@@ -161,6 +161,9 @@ class ChildDirectedNetwork : public AdNetwork {
     friend struct detail::ChildBannerState;
     void bannerLoad(const std::shared_ptr<detail::ChildBannerState>& s, int placementId);
     void bannerUpdate(detail::ChildBannerState& s);
+    /** Queues `e` for the banner's callback at the next frame, journalled under `target`. */
+    void bannerReport(const std::shared_ptr<detail::ChildBannerState>& s, AdEvent e, int placementId,
+                      std::string target);
 
     AdModule interstitials_;
     VideoModule videos_;
