@@ -99,7 +99,7 @@ void addSprite(DrawList& list, const SpriteRenderer& r, const GameObject& o) {
     const Placement p = placement(t);
     const Vec2 local = r.localSize();
     DrawItem it;
-    it.kind = r.sprite->path.empty() && !r.sprite->image ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
+    it.kind = r.sprite->hasPicture() ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
     it.image = r.sprite->path;
     it.pixels = r.sprite->image;
     it.position = t.position();

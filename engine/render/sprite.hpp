@@ -35,6 +35,8 @@ struct Sprite {
      * folders ("sprites/words/pictures/apple" -> "apple"); empty for a solid one.
      */
     [[nodiscard]] std::string name() const;
+    /** Whether it shows a picture (by path or from memory); one with neither paints a plain rectangle. */
+    [[nodiscard]] bool hasPicture() const { return !path.empty() || image != nullptr; }
     /** Size in world units before the object's scale. */
     [[nodiscard]] Vec2 size() const {
         return {static_cast<float>(pixelWidth) / pixelsPerUnit,

@@ -373,7 +373,7 @@ void UISystem::produce(DrawList& list) {
                     if (!rectOf(o, *canvas, r)) continue;
                     if (img->preserveAspect && img->sprite) r = aspectFitted(r, *img->sprite);
                     DrawItem it;
-                    const bool picture = img->sprite && (!img->sprite->path.empty() || img->sprite->image);
+                    const bool picture = img->sprite && img->sprite->hasPicture();
                     it.kind = picture ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
                     if (picture) {
                         it.image = img->sprite->path;
