@@ -9,6 +9,12 @@ const char* kNoFill = "No fill";
 const char* kError = "Network error";
 const char* kBadUnit = "Invalid ad unit: none given";
 
+/** What a load's failure report says: a missing unit first, else the scripted outcome's reason. */
+std::string failureMessage(const std::string& unit, LoadOutcome outcome) {
+    if (unit.empty()) return kBadUnit;
+    return outcome == LoadOutcome::NoFill ? kNoFill : kError;
+}
+
 BannerInterstitialNetwork* currentNetwork() {
     Engine* e = Engine::current();
     return e ? &e->system<BannerInterstitialNetwork>() : nullptr;
@@ -154,9 +160,7 @@ void BannerInterstitialNetwork::loadBanner(const std::shared_ptr<detail::BannerV
     if (s->destroyed) return;
     const AdScript& sc = script(AdFormat::Banner);
     const LoadOutcome outcome = s->unit.empty() ? LoadOutcome::Error : sc.outcome;
-    const std::string message = s->unit.empty()                  ? kBadUnit
-                                : outcome == LoadOutcome::NoFill ? kNoFill
-                                                                 : kError;
+    const std::string message = failureMessage(s->unit, outcome);
     // A banner that has an ad keeps showing it while the next one loads.
     if (s->state != PlacementState::Loaded) s->state = PlacementState::Loading;
     std::weak_ptr<detail::BannerViewState> w = s;
@@ -267,12 +271,10 @@ void BannerInterstitialNetwork::loadInterstitial(const std::shared_ptr<detail::I
     if (s->state == PlacementState::Showing || s->state == PlacementState::Loading) return;
     const AdScript& sc = script(AdFormat::Interstitial);
     const LoadOutcome outcome = s->unit.empty() ? LoadOutcome::Error : sc.outcome;
-    const std::string message = s->unit.empty()                  ? kBadUnit
-                                : outcome == LoadOutcome::NoFill ? kNoFill
-                                                                 : kError;
+    const std::string message = failureMessage(s->unit, outcome);
+    if (s->state == PlacementState::Idle) s->state = PlacementState::Loading;
     std::weak_ptr<detail::InterstitialState> w = s;
     if (outcome == LoadOutcome::Fill) {
-        if (s->state == PlacementState::Idle) s->state = PlacementState::Loading;
         post(w, sc.latency, "interstitial.loaded", s->unit, [w] {
             auto st = w.lock();
             if (!st || st->destroyed) return;
@@ -280,7 +282,6 @@ void BannerInterstitialNetwork::loadInterstitial(const std::shared_ptr<detail::I
             if (st->onLoaded) st->onLoaded();
         });
     } else {
-        if (s->state == PlacementState::Idle) s->state = PlacementState::Loading;
         post(w, s->unit.empty() ? 0.0 : sc.latency, "interstitial.failedToLoad", s->unit, [w, message] {
             auto st = w.lock();
             if (!st || st->destroyed) return;
