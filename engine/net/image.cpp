@@ -202,9 +202,7 @@ DecodedImage decodeImage(std::string_view bytes, ImageLimits limits) {
 }
 
 std::optional<std::string> encodePng(const Image& image) {
-    if (image.width < 1 || image.height < 1 ||
-        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
-        return std::nullopt;
+    if (!image.valid()) return std::nullopt;
     // SDL only reads through the pointer; the surface never outlives this call.
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,

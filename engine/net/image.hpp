@@ -31,6 +31,11 @@ struct Image {
         return rgba.data() +
                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     }
+    /** Whether it is a picture: at least 1 x 1, with exactly width * height * 4 bytes. */
+    [[nodiscard]] bool valid() const {
+        return width > 0 && height > 0 &&
+               rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    }
     /** A new id for a picture made or changed by hand. */
     [[nodiscard]] static uint64_t nextId();
 };

@@ -188,9 +188,7 @@ SpritePtr Sprite::solid(int pixelWidth, int pixelHeight) {
 }
 
 SpritePtr Sprite::fromImage(std::shared_ptr<const Image> image) {
-    if (!image || image->width < 1 || image->height < 1 ||
-        image->rgba.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
-        return nullptr;
+    if (!image || !image->valid()) return nullptr;
     auto s = std::make_shared<Sprite>();
     s->pixelWidth = image->width;
     s->pixelHeight = image->height;

@@ -548,8 +548,7 @@ SdlPainter::Texture* SdlPainter::pictureTexture(const Image& image) {
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         Texture t;
-        if (image.width > 0 && image.height > 0 &&
-            image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        if (image.valid()) {
             // The surface only borrows the pixels for the upload.
             SDL_Surface* s =
                 SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
