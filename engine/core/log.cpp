@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace tw {
 namespace {
@@ -19,6 +20,10 @@ bool warningsToStderr = false;
 std::string& warningPrefix() {
     static std::string p;
     return p;
+}
+std::set<std::string, std::less<>>& warnedKeys() {
+    static std::set<std::string, std::less<>> k;
+    return k;
 }
 }  // namespace
 
@@ -42,6 +47,20 @@ void Log::warn(std::string_view line) {
     write(line);
 }
 
+void Log::warnOnce(std::string_view key, std::string_view line) {
+    auto& keys = warnedKeys();
+    if (keys.find(key) != keys.end()) {
+        write(line);
+        return;
+    }
+    keys.emplace(key);
+    warn(line);
+}
+
+void Log::resetWarnedKeys() {
+    warnedKeys().clear();
+}
+
 void Log::setWarningsToStderr(bool on, std::string prefix) {
     warningsToStderr = on;
     warningPrefix() = std::move(prefix);
@@ -60,6 +79,27 @@ void Log::removeSink(int id) {
 
 void Log::setEcho(bool on) {
     echo = on;
+}
+
+std::string escapeForLog(std::string_view text, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes) + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == maxBytes) {
+            out += "...";
+            break;
+        }
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    return out;
 }
 
 LogCapture::LogCapture() : id_(Log::addSink([this](std::string_view l) { lines_.emplace_back(l); })) {}

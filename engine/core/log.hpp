@@ -22,6 +22,14 @@ class Log {
     static void write(std::string_view line);
     /** Writes a warning: a log line, and (when turned on) one on stderr. */
     static void warn(std::string_view line);
+    /**
+     * Writes a warning the first time `key` (a file's path, a setting's name)
+     * is warned about in this run; later calls with the same key write only the
+     * log line, so stderr says each problem once while the log keeps them all.
+     */
+    static void warnOnce(std::string_view key, std::string_view line);
+    /** Forgets which keys warnOnce has seen (tests). */
+    static void resetWarnedKeys();
     /** Sends warnings to stderr too, each after `prefix` (e.g. "tapwise: "); off by default. */
     static void setWarningsToStderr(bool on, std::string prefix = {});
     /** Adds a sink; returns an id for removeSink. */
@@ -49,6 +57,14 @@ class LogCapture {
     int id_;
 };
 
+/**
+ * Text from outside the program (a downloaded link, the bytes of a broken
+ * file) made safe to log: control characters, backslashes and bytes outside
+ * printable ASCII become "\xNN", so no escape sequence reaches a terminal.
+ * Lines longer than `maxBytes` end in "...".
+ */
+[[nodiscard]] std::string escapeForLog(std::string_view text, std::size_t maxBytes = 200);
+
 /** Shorthand for Log::write. */
 inline void log(std::string_view line) {
     Log::write(line);
@@ -57,6 +73,11 @@ inline void log(std::string_view line) {
 /** Shorthand for Log::warn. */
 inline void warn(std::string_view line) {
     Log::warn(line);
+}
+
+/** Shorthand for Log::warnOnce. */
+inline void warnOnce(std::string_view key, std::string_view line) {
+    Log::warnOnce(key, line);
 }
 
 }  // namespace tw
