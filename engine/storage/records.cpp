@@ -7,6 +7,7 @@
 #include <system_error>
 #include <variant>
 
+#include "engine/core/log.hpp"
 #include "engine/storage/atomic_file.hpp"
 
 namespace tw::records {
@@ -45,6 +46,7 @@ enum Primitive : uint8_t {
 
 constexpr uint8_t kArraySingle = 0;  // one dimension, lower bound 0
 constexpr int32_t kRootId = 1;
+constexpr size_t kRootIdAt = 1;  // the header's root id follows its record type
 constexpr int32_t kLibraryId = 2;
 
 // ---- the three shapes
@@ -117,6 +119,9 @@ std::span<const Member> membersOf(Kind k) {
 class Writer {
   public:
     Bytes out;
+    /** Sticker's library and the id its library record has (the list's class name names it too). */
+    std::string_view stickerLibrary = kLibraryName;
+    int32_t stickerLibraryId = kLibraryId;
 
     void u8(uint8_t v) { out.push_back(v); }
     void i32(int32_t v) {
@@ -143,10 +148,10 @@ class Writer {
         i32(1);   // major version
         i32(0);   // minor version
     }
-    void library() {
+    void library(int32_t id, std::string_view name) {
         u8(kBinaryLibrary);
-        i32(kLibraryId);
-        str(kLibraryName);
+        i32(id);
+        str(name);
     }
     /** Class info and member type info of a shape (the record type and object id already written). */
     void shape(std::string_view className, Kind kind) {
@@ -161,11 +166,11 @@ class Writer {
                     u8(m.primitive);
                     break;
                 case kSystemClass:
-                    str(listClassName(kLibraryName));
+                    str(listClassName(stickerLibrary));
                     break;
                 case kClass:
                     str(m.className);
-                    i32(kLibraryId);
+                    i32(stickerLibraryId);
                     break;
                 default:
                     break;
@@ -183,19 +188,31 @@ class Writer {
 /** A reference to another record (0: a null reference). */
 using Ref = int32_t;
 
+// Each reference keeps the offset it was read at, so a fault found when it is
+// resolved still names the place in the file.
 struct RootObject {
-    Ref list;
+    Ref list;  // 0: a null list
+    size_t listAt;
 };
 struct ListObject {
     Ref items;
     int32_t size;
+    size_t itemsAt, sizeAt;
 };
+/** An array of Sticker as its records gave it: its length and the elements that are not null. */
 struct ArrayObject {
-    std::vector<Ref> elements;
+    struct Element {
+        int32_t index;
+        Ref ref;
+        uint32_t at;  // files are far smaller than 4 GiB
+    };
+    int32_t length = 0;
+    std::vector<Element> elements;  // in index order
 };
 struct StickerObject {
     Sticker value;  // every member but the name
     Ref name;
+    size_t nameAt;
 };
 struct StringObject {
     std::string value;
@@ -258,52 +275,65 @@ class Reader {
 
     [[nodiscard]] const std::string& error() const { return error_; }
 
-    /** After scan(): the sticker file's placements, or false. */
+    /**
+     * After scan(): the sticker file's placements, or false. A null list is
+     * an empty one; null elements inside _size are left out and counted.
+     */
     bool resolve(StickerData& out) {
-        const auto* root = get<RootObject>(rootId_, "the root");
+        const auto* root = get<RootObject>(rootId_, "the root", kRootIdAt);
         if (!root) return false;
-        const auto* list = get<ListObject>(root->list, "stickerList");
-        if (!list) return false;
-        const auto* items = get<ArrayObject>(list->items, "_items");
-        if (!items) return false;
-        if (list->size < 0 || static_cast<size_t>(list->size) > items->elements.size())
-            return failGraph("_size " + std::to_string(list->size) + " is outside its array of " +
-                             std::to_string(items->elements.size()));
-        const auto used = static_cast<size_t>(list->size);
-        for (size_t i = used; i < items->elements.size(); ++i)
-            if (items->elements[i] != 0) return failGraph("_items holds an element past _size");
         out.stickerList.clear();
-        out.stickerList.reserve(used);
-        for (size_t i = 0; i < used; ++i) {
-            const auto* s = get<StickerObject>(items->elements[i], "a list element");
+        nullsSkipped_ = 0;
+        if (root->list == 0) return true;
+        const auto* list = get<ListObject>(root->list, "stickerList", root->listAt);
+        if (!list) return false;
+        const auto* items = get<ArrayObject>(list->items, "_items", list->itemsAt);
+        if (!items) return false;
+        if (list->size < 0 || list->size > items->length)
+            return fail(list->sizeAt, "_size " + std::to_string(list->size) + " is outside its array of " +
+                                          std::to_string(items->length));
+        if (list->size > kMaxArrayLength)
+            return fail(list->sizeAt, "_size " + std::to_string(list->size) + " is more than " +
+                                          std::to_string(kMaxArrayLength));
+        if (!items->elements.empty() && items->elements.back().index >= list->size)
+            return fail(items->elements.back().at, "_items holds an element past _size");
+        out.stickerList.reserve(items->elements.size());
+        for (const auto& element : items->elements) {
+            const auto* s = get<StickerObject>(element.ref, "a list element", element.at);
             if (!s) return false;
             Sticker sticker = s->value;
             if (s->name != 0) {
-                const auto* name = get<StringObject>(s->name, "name");
+                const auto* name = get<StringObject>(s->name, "name", s->nameAt);
                 if (!name) return false;
                 sticker.name = name->value;
             }
             out.stickerList.push_back(std::move(sticker));
         }
+        nullsSkipped_ = list->size - static_cast<int32_t>(items->elements.size());
         return true;
     }
 
     /** After scan(): the player record, or false. */
     bool resolve(PlayerData& out) {
-        const auto* root = get<PlayerObject>(rootId_, "the root");
+        const auto* root = get<PlayerObject>(rootId_, "the root", kRootIdAt);
         if (!root) return false;
         out = root->value;
         return true;
     }
 
+    /** After resolve(): the library names the file gave its classes. */
+    [[nodiscard]] Libraries libraries() const {
+        Libraries l;
+        if (recordsLibrary_) l.records = *recordsLibrary_;
+        if (stickerLibrary_) l.sticker = *stickerLibrary_;
+        return l;
+    }
+    /** After resolve(StickerData&): null elements inside _size that were left out. */
+    [[nodiscard]] int32_t nullsSkipped() const { return nullsSkipped_; }
+
   private:
     bool fail(size_t at, std::string what) {
         if (error_.empty()) error_ = "offset " + std::to_string(at) + ": " + std::move(what);
-        return false;
-    }
-    /** A fault of the graph as a whole, found after the scan: it has no one offset. */
-    bool failGraph(std::string what) {
-        if (error_.empty()) error_ = std::move(what);
         return false;
     }
     bool need(size_t n) {
@@ -401,22 +431,28 @@ class Reader {
     }
 
     /**
-     * A class record refers to a library by id: it must be defined before,
-     * and every class of a file must come from one library (whose name the
-     * list's class name repeats).
+     * A class record refers to a library by id, which must be defined
+     * before. Each class has one library in a file: StickerData or
+     * PlayerData the records library, and Sticker its own (which may be
+     * another), named alike by every Sticker record, the array of Sticker,
+     * the list's member type and the list's class name.
      */
-    bool useLibrary(Ref id, size_t at) {
+    enum class Role { Records, Sticker };
+    bool useLibrary(Ref id, size_t at, Role role) {
         auto it = libraries_.find(id);
         if (it == libraries_.end())
             return fail(at, "library " + std::to_string(id) + " is not defined before");
-        return useLibraryName(it->second, at);
+        return useLibraryName(it->second, at, role);
     }
-    bool useLibraryName(const std::string& name, size_t at) {
-        if (!libraryName_) {
-            libraryName_ = name;
+    bool useLibraryName(const std::string& name, size_t at, Role role) {
+        auto& kept = role == Role::Records ? recordsLibrary_ : stickerLibrary_;
+        if (!kept) {
+            kept = name;
             return true;
         }
-        if (*libraryName_ != name) return fail(at, "classes from two libraries");
+        if (*kept != name)
+            return fail(at, std::string(role == Role::Records ? "the root class" : "Sticker") +
+                                " is named with classes from two libraries");
         return true;
     }
     /** A list class name: the one shape, with the library of its elements. */
@@ -426,7 +462,7 @@ class Reader {
             return fail(at, "class " + shown(name) + " is not a list of Sticker");
         const std::string library =
             name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
-        return useLibraryName(library, at);
+        return useLibraryName(library, at, Role::Sticker);
     }
 
     /** ClassWithMembersAndTypes or SystemClassWithMembersAndTypes: check the shape, then its values. */
@@ -479,7 +515,7 @@ class Reader {
                     Ref library = 0;
                     if (!expect(m.className, "the class of " + std::string(m.name))) return false;
                     const size_t libraryAt = pos_;
-                    if (!i32(library) || !useLibrary(library, libraryAt)) return false;
+                    if (!i32(library) || !useLibrary(library, libraryAt, Role::Sticker)) return false;
                     break;
                 }
                 default:
@@ -489,7 +525,8 @@ class Reader {
         if (!system) {
             Ref library = 0;
             const size_t at = pos_;
-            if (!i32(library) || !useLibrary(library, at)) return false;
+            const Role role = kind == Kind::Sticker ? Role::Sticker : Role::Records;
+            if (!i32(library) || !useLibrary(library, at, role)) return false;
         }
         classes_[id] = kind;
         return values(kind, id);
@@ -511,14 +548,18 @@ class Reader {
         switch (kind) {
             case Kind::StickerData: {
                 RootObject o{};
-                if (!reference(o.list, "stickerList")) return false;
+                o.listAt = pos_;
+                if (!reference(o.list, "stickerList", true)) return false;
                 objects_[id] = o;
                 return true;
             }
             case Kind::List: {
                 ListObject o{};
                 int32_t version = 0;
-                if (!reference(o.items, "_items") || !i32(o.size) || !i32(version)) return false;
+                o.itemsAt = pos_;
+                if (!reference(o.items, "_items")) return false;
+                o.sizeAt = pos_;
+                if (!i32(o.size) || !i32(version)) return false;
                 objects_[id] = o;
                 return true;
             }
@@ -527,6 +568,7 @@ class Reader {
                 if (!i32(o.value.stickerNumber) || !f32(o.value.locationX) || !f32(o.value.locationY) ||
                     !f32(o.value.locationZ))
                     return false;
+                o.nameAt = pos_;
                 if (!stringMember(o.name)) return false;
                 objects_[id] = std::move(o);
                 return true;
@@ -541,11 +583,16 @@ class Reader {
         return false;
     }
 
-    /** A member holding an object: a reference to it (never null, never the object inline). */
-    bool reference(Ref& to, std::string_view member) {
+    /** A member holding an object: a reference to it (never the object inline), or null (to = 0) if allowed.
+     */
+    bool reference(Ref& to, std::string_view member, bool nullable = false) {
         uint8_t type = 0;
         const size_t at = pos_;
         if (!nextRecord(type)) return false;
+        if (nullable && type == kObjectNull) {
+            to = 0;
+            return true;
+        }
         if (type != kMemberReference)
             return fail(at, "record type " + std::to_string(type) + " where " + std::string(member) +
                                 " needs a reference");
@@ -584,7 +631,11 @@ class Reader {
         return true;
     }
 
-    /** BinaryArray: the one shape (single, rank 1, of Sticker), then its elements: references and nulls. */
+    /**
+     * BinaryArray: the one shape (single, rank 1, of Sticker), then its
+     * elements: references and nulls. Only the references are kept, so a long
+     * run of nulls (a list's spare capacity) costs its few bytes and no more.
+     */
     bool array(size_t recordAt) {
         if (kind_ != FileKind::Stickers) return fail(recordAt, "an array has no place here");
         Ref id = 0;
@@ -596,31 +647,36 @@ class Reader {
         if (rank != 1) return fail(rankAt, "array of rank " + std::to_string(rank));
         const size_t lengthAt = pos_;
         if (!i32(length)) return false;
-        if (length < 0 || length > kMaxArrayLength)
+        if (length < 0 || length > kMaxArrayCapacity)
             return fail(lengthAt, "array length " + std::to_string(length) + " is outside 0.." +
-                                      std::to_string(kMaxArrayLength));
-        if (static_cast<size_t>(length) > in_.size() - pos_)
-            return fail(lengthAt, "array length " + std::to_string(length) + " is more than the bytes left");
+                                      std::to_string(kMaxArrayCapacity));
         if (!expectByte(kClass, "the array's element type")) return false;
         if (!expect(kSticker, "the array's element class")) return false;
         Ref library = 0;
         const size_t libraryAt = pos_;
-        if (!i32(library) || !useLibrary(library, libraryAt)) return false;
+        if (!i32(library) || !useLibrary(library, libraryAt, Role::Sticker)) return false;
 
         ArrayObject o;
-        o.elements.reserve(static_cast<size_t>(length));
+        o.length = length;
+        // Nothing is reserved for the length: a file may hold many arrays, each a few bytes
+        // long however long it says it is, and only the references it holds take memory.
         const auto total = static_cast<size_t>(length);
-        while (o.elements.size() < total) {
+        size_t filled = 0;
+        while (filled < total) {
             uint8_t type = 0;
             const size_t at = pos_;
             if (!nextRecord(type)) return false;
-            const size_t left = total - o.elements.size();
+            const size_t left = total - filled;
             size_t nulls = 0;
             switch (type) {
                 case kMemberReference: {
                     Ref to = 0;
                     if (!refId(to)) return false;
-                    o.elements.push_back(to);
+                    if (o.elements.size() == static_cast<size_t>(kMaxArrayLength))
+                        return fail(at, "more than " + std::to_string(kMaxArrayLength) +
+                                            " elements of an array are not null");
+                    o.elements.push_back({static_cast<int32_t>(filled), to, static_cast<uint32_t>(at)});
+                    ++filled;
                     continue;
                 }
                 case kObjectNull:
@@ -645,7 +701,7 @@ class Reader {
             if (nulls == 0 || nulls > left)
                 return fail(at, std::to_string(nulls) + " nulls where " + std::to_string(left) +
                                     " elements are left");
-            o.elements.insert(o.elements.end(), nulls, 0);
+            filled += nulls;
         }
         objects_[id] = std::move(o);
         return true;
@@ -653,16 +709,16 @@ class Reader {
 
     /** The object behind a reference, if it is of the kind T; otherwise false with the reason. */
     template <class T>
-    const T* get(Ref id, std::string_view what) {
+    const T* get(Ref id, std::string_view what, size_t at) {
         auto it = objects_.find(id);
         if (it == objects_.end()) {
-            failGraph(std::string(what) + " refers to id " + std::to_string(id) + ", which no record has");
+            fail(at, std::string(what) + " refers to id " + std::to_string(id) + ", which no record has");
             return nullptr;
         }
         const T* o = std::get_if<T>(&it->second);
         if (!o)
-            failGraph(std::string(what) + " refers to id " + std::to_string(id) +
-                      ", a record of another kind");
+            fail(at,
+                 std::string(what) + " refers to id " + std::to_string(id) + ", a record of another kind");
         return o;
     }
 
@@ -674,7 +730,8 @@ class Reader {
     // Ordered maps: ids come from the file, and no choice of ids may make a lookup slow.
     std::set<Ref> ids_;
     std::map<Ref, std::string> libraries_;
-    std::optional<std::string> libraryName_;
+    std::optional<std::string> recordsLibrary_, stickerLibrary_;
+    int32_t nullsSkipped_ = 0;
     std::map<Ref, Kind> classes_;
     std::map<Ref, Object> objects_;
 };
@@ -684,10 +741,13 @@ Decoded<T> decode(std::span<const unsigned char> bytes, FileKind kind) {
     Decoded<T> result;
     Reader reader(bytes, kind);
     T value{};
-    if (reader.scan() && reader.resolve(value))
+    if (reader.scan() && reader.resolve(value)) {
         result.value = std::move(value);
-    else
+        result.libraries = reader.libraries();
+        result.nullsSkipped = reader.nullsSkipped();
+    } else {
         result.error = reader.error();
+    }
     return result;
 }
 
@@ -738,7 +798,26 @@ FileRead<T> readFile(const fs::path& file, FileKind kind) {
         return result;
     }
     result.value = std::move(*decoded.value);
+    result.libraries = std::move(decoded.libraries);
+    result.nullsSkipped = decoded.nullsSkipped;
+    // The program that wrote the file may keep null in its list; there is nothing to place for them.
+    if (result.nullsSkipped > 0)
+        log(escapeForLog(file.string()) + ": " + std::to_string(result.nullsSkipped) +
+            " null element(s) of stickerList skipped");
     return result;
+}
+
+/** Why `libraries` cannot be written so that they read back, or empty. */
+std::string unwritable(const Libraries& libraries, bool stickers) {
+    for (const std::string* name : {&libraries.records, &libraries.sticker}) {
+        if (!stickers && name == &libraries.sticker) continue;
+        if (name->size() > kMaxStringBytes || !validUtf8(*name))
+            return "a library name is longer than " + std::to_string(kMaxStringBytes) +
+                   " bytes or not valid UTF-8";
+    }
+    if (stickers && listClassName(libraries.sticker).size() > kMaxStringBytes)
+        return "the list's class name would be longer than " + std::to_string(kMaxStringBytes) + " bytes";
+    return {};
 }
 
 bool writeBytes(const fs::path& file, const Bytes& bytes, std::string* why) {
@@ -786,10 +865,15 @@ bool validUtf8(std::string_view text) {
 }
 
 std::optional<Bytes> encode(const StickerData& data, std::string* why) {
+    return encode(data, Libraries{}, why);
+}
+
+std::optional<Bytes> encode(const StickerData& data, const Libraries& libraries, std::string* why) {
     auto refuse = [why](std::string reason) -> std::optional<Bytes> {
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
+    if (auto reason = unwritable(libraries, true); !reason.empty()) return refuse(std::move(reason));
     const auto& list = data.stickerList;
     if (list.size() > static_cast<size_t>(kMaxArrayLength))
         return refuse(std::to_string(list.size()) + " stickers are more than " +
@@ -800,48 +884,57 @@ std::optional<Bytes> encode(const StickerData& data, std::string* why) {
                           " bytes or not valid UTF-8");
 
     const auto count = static_cast<int32_t>(list.size());
-    constexpr int32_t kListId = 3, kArrayId = 4, kFirstStickerId = 5;
+    // Ids in the order the platform's serializer gives them: Sticker's own library, when it has
+    // one, is defined between StickerData and the list, the first record that refers to it by id.
+    const bool twoLibraries = libraries.sticker != libraries.records;
+    constexpr int32_t kListId = 3;
+    const int32_t stickerLibraryId = twoLibraries ? kListId + 1 : kLibraryId;
+    const int32_t arrayId = (twoLibraries ? stickerLibraryId : kListId) + 1;
+    const int32_t firstStickerId = arrayId + 1;
     Writer w;
+    w.stickerLibrary = libraries.sticker;
+    w.stickerLibraryId = stickerLibraryId;
     w.header();
-    w.library();
+    w.library(kLibraryId, libraries.records);
 
     w.u8(kClassWithMembersAndTypes);
     w.i32(kRootId);
     w.shape(kStickerData, Kind::StickerData);
     w.i32(kLibraryId);
     w.ref(kListId);
+    if (twoLibraries) w.library(stickerLibraryId, libraries.sticker);
 
     // The list as the platform's generic list keeps it: its backing array, the count, a change count.
     w.u8(kSystemClassWithMembersAndTypes);
     w.i32(kListId);
-    w.shape(listClassName(kLibraryName), Kind::List);
-    w.ref(kArrayId);
+    w.shape(listClassName(libraries.sticker), Kind::List);
+    w.ref(arrayId);
     w.i32(count);
     w.i32(count);
 
     w.u8(kBinaryArray);
-    w.i32(kArrayId);
+    w.i32(arrayId);
     w.u8(kArraySingle);
     w.i32(1);
     w.i32(count);
     w.u8(kClass);
     w.str(kSticker);
-    w.i32(kLibraryId);
-    for (int32_t i = 0; i < count; ++i) w.ref(kFirstStickerId + i);
+    w.i32(stickerLibraryId);
+    for (int32_t i = 0; i < count; ++i) w.ref(firstStickerId + i);
 
-    int32_t nextId = kFirstStickerId + count;
+    int32_t nextId = firstStickerId + count;
     std::map<std::string_view, int32_t> written;  // names already in the file, by their string's id
     for (int32_t i = 0; i < count; ++i) {
         const Sticker& s = list[static_cast<size_t>(i)];
         if (i == 0) {
             w.u8(kClassWithMembersAndTypes);
-            w.i32(kFirstStickerId);
+            w.i32(firstStickerId);
             w.shape(kSticker, Kind::Sticker);
-            w.i32(kLibraryId);
+            w.i32(stickerLibraryId);
         } else {
             w.u8(kClassWithId);
-            w.i32(kFirstStickerId + i);
-            w.i32(kFirstStickerId);
+            w.i32(firstStickerId + i);
+            w.i32(firstStickerId);
         }
         w.i32(s.stickerNumber);
         w.f32(s.locationX);
@@ -865,9 +958,14 @@ std::optional<Bytes> encode(const StickerData& data, std::string* why) {
 }
 
 Bytes encode(const PlayerData& data) {
+    return *encode(data, Libraries{});
+}
+
+std::optional<Bytes> encode(const PlayerData& data, const Libraries& libraries) {
+    if (!unwritable(libraries, false).empty()) return std::nullopt;
     Writer w;
     w.header();
-    w.library();
+    w.library(kLibraryId, libraries.records);
     w.u8(kClassWithMembersAndTypes);
     w.i32(kRootId);
     w.shape(kPlayerData, Kind::PlayerData);
@@ -894,13 +992,28 @@ FileRead<PlayerData> readPlayerFile(const fs::path& file) {
     return readFile<PlayerData>(file, FileKind::Player);
 }
 
-bool writeStickerFile(const fs::path& file, const StickerData& data, std::string* why) {
-    auto bytes = encode(data, why);
+bool writeStickerFile(const fs::path& file, const StickerData& data, const Libraries& libraries,
+                      std::string* why) {
+    auto bytes = encode(data, libraries, why);
     return bytes && writeBytes(file, *bytes, why);
 }
 
+bool writeStickerFile(const fs::path& file, const StickerData& data, std::string* why) {
+    return writeStickerFile(file, data, Libraries{}, why);
+}
+
+bool writePlayerFile(const fs::path& file, const PlayerData& data, const Libraries& libraries,
+                     std::string* why) {
+    auto bytes = encode(data, libraries);
+    if (!bytes) {
+        if (why) *why = unwritable(libraries, false);
+        return false;
+    }
+    return writeBytes(file, *bytes, why);
+}
+
 bool writePlayerFile(const fs::path& file, const PlayerData& data, std::string* why) {
-    return writeBytes(file, encode(data), why);
+    return writePlayerFile(file, data, Libraries{}, why);
 }
 
 }  // namespace tw::records

@@ -1,7 +1,8 @@
 // Fuzz target for the record files' reader: any bytes must give a sticker or
 // player record or a refusal with a reason, never a crash, a hang or a read
-// past the input; what is accepted must write out and read back the same, and
-// the bytes written for it must be what the writer gives again.
+// past the input; what is accepted must write out (under the library names it
+// had) and read back the same, and the bytes written for it must be what the
+// writer gives again.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -42,21 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (s.name && (s.name->size() > kMaxStringBytes || !validUtf8(*s.name))) std::abort();
         // Our own library and class names may make the file a little longer than the input, so
         // only an input near the cap may fail to be written again.
-        const auto written = encode(*stickers.value);
+        const auto written = encode(*stickers.value, stickers.libraries);
         if (!written && size + 1024 < kMaxFileBytes) std::abort();
         if (written) {
             const auto again = decodeStickerData(*written);
             if (!again || !same(*again.value, *stickers.value)) std::abort();
-            if (encode(*again.value) != written) std::abort();
+            if (again.libraries != stickers.libraries || again.nullsSkipped != 0) std::abort();
+            if (encode(*again.value, again.libraries) != written) std::abort();
         }
     }
 
     const auto player = decodePlayerData(bytes);
     if (!player && player.error.empty()) std::abort();
     if (player) {
-        const auto again = decodePlayerData(encode(*player.value));
+        const auto written = encode(*player.value, player.libraries);
+        if (!written) std::abort();  // a name the reader took can be written again
+        const auto again = decodePlayerData(*written);
         if (!again || !sameFloat(again.value->health, player.value->health) ||
-            again.value->level != player.value->level)
+            again.value->level != player.value->level || again.libraries.records != player.libraries.records)
             std::abort();
     }
     if (stickers && player) std::abort();  // no file is both

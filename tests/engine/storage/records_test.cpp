@@ -107,6 +107,37 @@ TEST(RecordFiles, TheWriterRefusesWhatCouldNotBeReadBack) {
     EXPECT_EQ(back.value->stickerList.size(), many.stickerList.size());
 }
 
+TEST(RecordFiles, LibraryNamesAreWrittenAsGivenAndReadBack) {
+    const Libraries two{"PeerData, Version=2.3.0.0", "PeerStickers, Version=2.3.0.0"};
+    const Libraries one{"RecordPeer", "RecordPeer"};
+    for (const Libraries& libraries : {two, one, Libraries{"", ""}}) {
+        SCOPED_TRACE(libraries.records + " / " + libraries.sticker);
+        std::string why;
+        const auto bytes = encode(twoStickers(), libraries, &why);
+        ASSERT_TRUE(bytes) << why;
+        const auto back = decodeStickerData(*bytes);
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(*back.value, twoStickers());
+        EXPECT_EQ(back.libraries, libraries);
+        EXPECT_EQ(encode(*back.value, back.libraries), bytes);
+    }
+    EXPECT_EQ(encode(twoStickers(), Libraries{}), encode(twoStickers())) << "a new file's names";
+
+    const auto player = encode(PlayerData{2.5f, 4}, Libraries{"RecordPeer", "ignored"});
+    ASSERT_TRUE(player);
+    const auto readPlayer = decodePlayerData(*player);
+    ASSERT_TRUE(readPlayer) << readPlayer.error;
+    EXPECT_EQ(readPlayer.libraries.records, "RecordPeer");
+
+    // Names that would not read back are not written.
+    std::string why;
+    EXPECT_FALSE(encode(twoStickers(), Libraries{"\xc3\x28", "B"}, &why));
+    EXPECT_NE(why.find("UTF-8"), std::string::npos) << why;
+    EXPECT_FALSE(encode(twoStickers(), Libraries{"A", std::string(kMaxStringBytes - 10, 'b')}, &why));
+    EXPECT_NE(why.find("list's class name"), std::string::npos) << why;
+    EXPECT_FALSE(encode(PlayerData{}, Libraries{std::string(kMaxStringBytes + 1, 'p'), ""}));
+}
+
 TEST(RecordFiles, TheReaderAcceptsOtherWaysOfWritingTheSameGraph) {
     const std::string golden = goldenText("two_stickers.hex");
     const std::string firstName = R"(06  07 00 00 00  03 "cat")";
@@ -114,10 +145,13 @@ TEST(RecordFiles, TheReaderAcceptsOtherWaysOfWritingTheSameGraph) {
     const std::string arrayHead = "07  04 00 00 00  00  01 00 00 00  02 00 00 00";
     const std::string lastElement = "09  06 00 00 00";
     const std::string end = "# End: record type 11\n0b";
+    const std::string size = "02 00 00 00                # _size 2";
+    const std::string stickerListRef = "09  03 00 00 00            # stickerList: reference to object 3";
     const struct {
         const char* name;
         std::string hex;
         std::vector<std::optional<std::string>> names;
+        int32_t nullsSkipped = 0;
     } cases[] = {
         {"the second name a reference to the first",
          replaced(golden, secondName, "09  07 00 00 00"),
@@ -141,6 +175,23 @@ TEST(RecordFiles, TheReaderAcceptsOtherWaysOfWritingTheSameGraph) {
         {"a library record in front of a member value",
          replaced(golden, firstName, "0c 0a 00 00 00 01 \"L\" " + firstName),
          {"cat", "star"}},
+        {"the longest array, its tail one run of nulls",
+         replaced(replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  00 40 00 00"), lastElement,
+                  lastElement + " 0e fe 3f 00 00"),
+         {"cat", "star"}},
+        {"a null element inside _size",
+         replaced(replaced(replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  03 00 00 00"),
+                           lastElement, "0a " + lastElement),
+                  size, "03 00 00 00"),
+         {"cat", "star"},
+         1},
+        {"a run of nulls inside _size and past it",
+         replaced(replaced(replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  08 00 00 00"),
+                           lastElement, lastElement + " 0d 06"),
+                  size, "05 00 00 00"),
+         {"cat", "star"},
+         3},
+        {"a null stickerList", replaced(golden, stickerListRef, "0a"), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +199,18 @@ TEST(RecordFiles, TheReaderAcceptsOtherWaysOfWritingTheSameGraph) {
         ASSERT_TRUE(read) << read.error;
         ASSERT_EQ(read.value->stickerList.size(), c.names.size());
         for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(read.value->stickerList[i].name, c.names[i]);
-        EXPECT_EQ(read.value->stickerList[1].locationX, -3.25f);
+        if (c.names.size() == 2) {
+            EXPECT_EQ(read.value->stickerList[1].locationX, -3.25f);
+        }
+        EXPECT_EQ(read.nullsSkipped, c.nullsSkipped);
+        EXPECT_EQ(read.libraries, Libraries{});
     }
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
 }
 
 TEST(RecordFiles, BrokenAndHostileStickerFilesAreRefusedWhole) {
@@ -202,7 +263,7 @@ TEST(RecordFiles, BrokenAndHostileStickerFilesAreRefusedWhole) {
         {"stickerList the root itself", replaced(golden, stickerListRef, "09  01 00 00 00"),
          "a record of another kind"},
         {"a reference to id 0", replaced(golden, "09  06 00 00 00", "09  00 00 00 00"), "reference to id 0"},
-        {"a null stickerList", replaced(golden, stickerListRef, "0a"), "needs a reference"},
+        {"a null _items", replaced(golden, itemsRef, "0a"), "needs a reference"},
         {"the list inline in StickerData", replaced(golden, stickerListRef, "04"), "needs a reference"},
         {"an object where the name belongs", replaced(golden, R"(06  07 00 00 00  03 "cat")", "07"),
          "needs a string"},
@@ -219,12 +280,32 @@ TEST(RecordFiles, BrokenAndHostileStickerFilesAreRefusedWhole) {
         {"a name that is not UTF-8", replaced(golden, R"(03 "cat")", "03 63 c3 28"), "not valid UTF-8"},
         {"a name with a UTF-16 surrogate", replaced(golden, R"(03 "cat")", "03 ed a0 80"), "not valid UTF-8"},
         {"a huge array length", replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  ff ff ff 7f"),
-         "outside 0..10000"},
+         "outside 0..16384"},
         {"a negative array length",
-         replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  fe ff ff ff"), "outside 0..10000"},
+         replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  fe ff ff ff"), "outside 0..16384"},
+        {"an array one longer than the longest",
+         replaced(replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  01 40 00 00"),
+                  "09  06 00 00 00", "09  06 00 00 00 0e ff 3f 00 00"),
+         "outside 0..16384"},
         {"an array longer than the bytes left",
          replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  0f 27 00 00"),
-         "more than the bytes left"},
+         "record type 5 in an array of Sticker"},
+        {"_size past the most placements",
+         replaced(replaced(replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  00 40 00 00"),
+                           "09  06 00 00 00", "09  06 00 00 00 0e fe 3f 00 00"),
+                  size, "11 27 00 00"),
+         "_size 10001 is more than 10000"},
+        {"more elements than the most placements",
+         replaced(replaced(replaced(golden, arrayHead, "07  04 00 00 00  00  01 00 00 00  11 27 00 00"),
+                           "09  05 00 00 00            # element 0: reference to object 5\n"
+                           "09  06 00 00 00            # element 1: reference to object 6",
+                           repeated("09 05 00 00 00 ", 10001)),
+                  size, "11 27 00 00"),
+         "more than 10000 elements of an array are not null"},
+        {"an array of Sticker from another library",
+         replaced(replaced(golden, arrayHead, "0c 0a 00 00 00 01 \"X\" " + arrayHead),
+                  "04  07 \"Sticker\"  02 00 00 00", "04  07 \"Sticker\"  0a 00 00 00"),
+         "Sticker is named with classes from two libraries"},
         {"an array of rank 2", replaced(golden, arrayHead, "07  04 00 00 00  00  02 00 00 00  02 00 00 00"),
          "rank 2"},
         {"an array with lower bounds",
