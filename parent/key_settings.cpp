@@ -33,8 +33,12 @@ bool KeySettings::save() {
         tw::log(std::string(kPlayerFile) + " could not be read (" + before.error + "); kept as " +
                 aside->filename().string());
     }
+    // A file that was read keeps its library name, so the program that wrote it can read it again.
+    const auto libraries =
+        before.status == tw::records::FileStatus::Ok ? before.libraries : tw::records::Libraries{};
     std::string why;
-    if (tw::records::writePlayerFile(*path, tw::records::PlayerData{health, level}, &why)) return true;
+    if (tw::records::writePlayerFile(*path, tw::records::PlayerData{health, level}, libraries, &why))
+        return true;
     tw::log(std::string(kPlayerFile) + " not written: " + why);
     return false;
 }

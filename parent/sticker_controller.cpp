@@ -203,6 +203,7 @@ bool StickerController::readListOnce() {
         case tw::records::FileStatus::Ok:
             masterStickerList.insert(masterStickerList.begin(), read.value.stickerList.begin(),
                                      read.value.stickerList.end());
+            fileLibraries_ = read.libraries;
             break;
         case tw::records::FileStatus::Broken: {
             const auto aside = tw::keepAside(*path);
@@ -248,7 +249,8 @@ bool StickerController::save() {
     if (!readListOnce()) return false;
     const auto path = tw::AppData::pathOf(kStickerFile);
     std::string why;
-    if (path && tw::records::writeStickerFile(*path, tw::records::StickerData{masterStickerList}, &why))
+    if (path && tw::records::writeStickerFile(*path, tw::records::StickerData{masterStickerList},
+                                              fileLibraries_, &why))
         return true;
     tw::log(std::string(kStickerFile) + " not written: " + (path ? why : std::string("no app data folder")));
     return false;
@@ -266,6 +268,7 @@ void StickerController::load() {
     if (!listRead_) {
         masterStickerList.insert(masterStickerList.begin(), read.value.stickerList.begin(),
                                  read.value.stickerList.end());
+        fileLibraries_ = read.libraries;
         listRead_ = true;
     }
     // What the last load made goes: every sticker of the file is shown once.

@@ -128,6 +128,8 @@ class StickerController : public tw::Component, public KeepFirstInstance<Sticker
     bool readListOnce();
 
     bool listRead_ = false;
+    /** The library names of the file the list was read from, written again so its writer can read it. */
+    tw::records::Libraries fileLibraries_;
     std::vector<tw::Handle<tw::GameObject>> choices_, restored_, loaded_;
 };
 
