@@ -1,8 +1,12 @@
 // The record files' reader and writer on sticker files of 1 to 10,000
 // placements (the most a file may hold), with the names a screen gives them:
-// a handful of template names, used again and again.
+// a handful of template names, used again and again; and the reader on the
+// peer's 10,000-sticker file (its list grown to an array of 16,384).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/storage/records.hpp"
@@ -32,6 +36,23 @@ void BM_DecodeStickerFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes->size()));
 }
 BENCHMARK(BM_DecodeStickerFile)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodePeerStickerFile(benchmark::State& state) {
+    const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() /
+                      "tests/engine/storage/fixtures/peer/stickers_10000.dat";
+    std::ifstream in(file, std::ios::binary);
+    const tw::records::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!tw::records::decodeStickerData(bytes)) {
+        state.SkipWithError("the peer's file is not there or not read");
+        return;
+    }
+    for (auto _ : state) {
+        auto read = tw::records::decodeStickerData(bytes);
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodePeerStickerFile)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodeStickerFile(benchmark::State& state) {
     const auto data = stickers(state.range(0));

@@ -126,7 +126,10 @@ class Writer {
     void u8(uint8_t v) { out.push_back(v); }
     void i32(int32_t v) {
         const auto u = static_cast<uint32_t>(v);
-        for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(u >> shift));
+        const unsigned char bytes[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                                        static_cast<unsigned char>(u >> 16),
+                                        static_cast<unsigned char>(u >> 24)};
+        out.insert(out.end(), bytes, bytes + 4);
     }
     void f32(float v) { i32(std::bit_cast<int32_t>(v)); }
     /** A length-prefixed string: the byte count in 7-bit groups, low group first, then the UTF-8 bytes. */
@@ -892,6 +895,8 @@ std::optional<Bytes> encode(const StickerData& data, const Libraries& libraries,
     const int32_t arrayId = (twoLibraries ? stickerLibraryId : kListId) + 1;
     const int32_t firstStickerId = arrayId + 1;
     Writer w;
+    // About what the records take without their names: the output grows once or twice, not ten times.
+    w.out.reserve(1024 + list.size() * 40);
     w.stickerLibrary = libraries.sticker;
     w.stickerLibraryId = stickerLibraryId;
     w.header();
