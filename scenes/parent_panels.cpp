@@ -1,5 +1,6 @@
 #include "scenes/parent_panels.hpp"
 
+#include "app/app_settings.hpp"
 #include "app/tap_binding.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/input/collider.hpp"
@@ -157,7 +158,7 @@ RatePopup* addRatePopup(tw::Engine& e) {
 
     auto* panel = addModalPanel(e, "RateUsPanel", canvas, kDim);
     uiImage(e, "RateCard", panel, "sprites/parent/panel", {620, 400}, {0, 0});
-    uiText(e, "RateTitle", panel, "Do you like Tapwise?", 40, {520, 56}, {0, 120}, kViolet);
+    uiText(e, "RateTitle", panel, "Do you like " + displayName() + "?", 40, {520, 56}, {0, 120}, kViolet);
     uiText(e, "RateQuestion", panel, "Tap the stars, then send your rating.", 26, {520, 40}, {0, 70}, kInk);
     for (int i = 0; i < 5; ++i) {
         auto* star = uiButton(e, "Star" + std::to_string(i + 1), panel, "sprites/parent/star-empty", {90, 90},
