@@ -22,6 +22,11 @@ std::string setting(std::string_view key) {
     return tw::Settings::get(key);
 }
 
+std::string displayName() {
+    std::string name = setting("appName");
+    return name.empty() ? std::string(kProductName) : name;
+}
+
 int settingNumber(std::string_view key, int fallback) {
     const std::string text = setting(key);
     if (text.empty()) return fallback;

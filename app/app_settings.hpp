@@ -61,6 +61,9 @@ void ensureSettings();
 /** A setting's value (empty when unset); shorthand for tw::Settings::get. */
 [[nodiscard]] std::string setting(std::string_view key);
 
+/** The app's name as screens show it: the setting "appName", or the built-in name when that is empty. */
+[[nodiscard]] std::string displayName();
+
 /**
  * A setting that holds a whole number (a placement number, say): its value
  * read as a 32-bit integer, `fallback` when it is empty, and `fallback` with

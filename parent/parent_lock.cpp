@@ -73,6 +73,8 @@ void ParentLock::awake() {
 void ParentLock::start() {
     showPanel(false);
     audioPlayer = gameObject().getComponent<tw::AudioSource>();
+    // A press on the card (its text, a pad key) must not silently stop the typing; hiding the panel ends it.
+    if (auto* field = textInput.get()) field->keepFocus = true;
     if (!popUpPanel) tw::log("ParentLock: no panel set on " + gameObject().name);
 }
 
@@ -135,6 +137,18 @@ void ParentLock::checkYearBirth() {
 void ParentLock::closeTapped() {
     if (auto* src = audioPlayer.get()) src->play();
     showPanel(false);
+}
+
+void ParentLock::padKey(const std::string& key) {
+    auto* field = textInput.get();
+    if (!field || !panelShown()) return;
+    const bool digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
+    if (!digit && key != "delete") return;
+    field->setFocused(true);
+    if (digit)
+        field->type(key);
+    else
+        field->backspace();
 }
 
 void ParentLock::closeParent() {

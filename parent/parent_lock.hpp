@@ -30,6 +30,8 @@ namespace tapwise {
  * pending at a time (goingTo); a new one replaces it and stops a shake still
  * running, so the shake's end never hides a panel the new request showed.
  * Confirming is ignored while the panel shakes. The typed year is never logged.
+ * The year field keeps the focus while the panel shows (a tap on the card's
+ * text does not end the typing), and a digit pad on the card types into it.
  */
 class ParentLock : public tw::Component {
   public:
@@ -77,6 +79,15 @@ class ParentLock : public tw::Component {
     void checkYearBirth();
     /** The close button: its sound, then the panel hides; no answer. */
     void closeTapped();
+    /**
+     * A key of the panel's digit pad, for a screen without a keyboard: "0" to
+     * "9" types that digit into the field and "delete" removes the last
+     * character, exactly as the keyboard does (the field's filters apply);
+     * the field takes the focus first, so the caret shows where it went. Any
+     * other key, or a panel not shown, does nothing. Judging stays with the
+     * confirm button.
+     */
+    void padKey(const std::string& key);
 
     /** Whether the panel shows. */
     [[nodiscard]] bool panelShown() const;

@@ -1,5 +1,6 @@
 #include "scenes/parent_panels.hpp"
 
+#include "app/app_settings.hpp"
 #include "app/tap_binding.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/input/collider.hpp"
@@ -21,6 +22,14 @@ const tw::Color kViolet = tw::Color::bytes(69, 39, 160);
 /** The gate's canvas paints and picks above the rating pop-up's, which is above the screen. */
 constexpr int kPopupOrder = 30;
 constexpr int kGateOrder = 40;
+
+// The gate card's rows and its keys, in canvas pixels from the card's centre.
+constexpr float kKey = 100.f;
+constexpr float kKeyStep = 115.f;
+constexpr float kPadLeft = -2 * kKeyStep;  // the centre of the left column
+constexpr float kFieldRow = 62.f;
+constexpr float kPadRow1 = -62.f;
+constexpr float kPadRow2 = -180.f;
 
 template <class T>
 std::function<void()> call(T* component, void (T::*method)()) {
@@ -94,27 +103,45 @@ ParentLock* addParentGate(tw::Engine& e) {
     closeSound->setClip(tw::AudioClip::load("audio/fx/pop"));
 
     auto* panel = addModalPanel(e, "ParentPanel", canvas, kDim);
-    uiImage(e, "GateCard", panel, "sprites/parent/panel", {620, 400}, {0, 0});
-    uiText(e, "GateTitle", panel, "For grown-ups", 40, {520, 56}, {0, 120}, kViolet);
-    uiText(e, "GateQuestion", panel, "This opens a page outside the app. Please type your year of birth.", 26,
-           {520, 70}, {0, 56}, kInk);
+    uiImage(e, "GateCard", panel, "sprites/parent/gate-card", {880, 600}, {0, 0});
+    uiText(e, "GateTitle", panel, "For grown-ups", 40, {700, 56}, {0, 235}, kViolet);
+    uiText(e, "GateQuestion", panel,
+           "This opens a page outside the app. Please type your year of birth, or tap it on the keys.", 26,
+           {760, 76}, {0, 165}, kInk);
 
-    // The field's text starts a little inside the box it sits in.
-    auto* box = uiImage(e, "YearBox", panel, "sprites/parent/field", {240, 80}, {-40, -40});
-    auto* year = uiObject(e, "YearField", box, {196, 64}, {8, 2});
+    // The field (typed into by the keyboard or the pad), the delete key and the tick share the top row;
+    // the ten digit keys, large enough for a finger, fill two rows of five below it.
+    auto* year =
+        uiImage(e, "YearField", panel, "sprites/parent/field", {330, 84}, {kPadLeft + kKeyStep, kFieldRow});
     auto* field = year->addComponent<tw::UIInputField>();
     field->placeholder = "YYYY";
     field->digitsOnly = true;
     field->characterLimit = 4;
-    field->fontSize = 44;
+    field->fontSize = 48;
     field->color = kInk;
+    field->padding = 22;
+    field->outlineColor = tw::Color::bytes(30, 110, 230);
     field->onSubmit = [h = tw::Handle<ParentLock>(gate)](const std::string&) {
         if (auto* g = h.get()) g->checkYearBirth();
     };
-
-    uiButton(e, "GateConfirm", panel, "sprites/parent/confirm", {100, 100}, {150, -40},
-             call(gate, &ParentLock::checkYearBirth));
-    uiButton(e, "GateClose", panel, "sprites/parent/close", {80, 80}, {270, 160},
+    auto padKey = [h = tw::Handle<ParentLock>(gate)](const std::string& key) {
+        if (auto* g = h.get()) g->padKey(key);
+    };
+    for (int i = 0; i < 10; ++i) {
+        const int digit = (i + 1) % 10;  // 1 to 5, then 6 to 9 and 0, as on a phone's pad
+        const tw::Vec2 at{kPadLeft + kKeyStep * static_cast<float>(i % 5), i < 5 ? kPadRow1 : kPadRow2};
+        auto* key =
+            uiButton(e, "GateKey" + std::to_string(digit), panel, "sprites/parent/key", {kKey, kKey}, at, {});
+        key->getComponent<tw::UIButton>()->bind(padKey, std::to_string(digit));
+        uiText(e, "Digit", key, std::to_string(digit), 52, {kKey, kKey - 16}, {0, 6}, tw::Color::white());
+    }
+    uiButton(e, "GateDelete", panel, "sprites/parent/key-delete", {kKey, kKey},
+             {kPadLeft + 3 * kKeyStep, kFieldRow}, {})
+        ->getComponent<tw::UIButton>()
+        ->bind(padKey, "delete");
+    uiButton(e, "GateConfirm", panel, "sprites/parent/confirm", {kKey, kKey},
+             {kPadLeft + 4 * kKeyStep, kFieldRow}, call(gate, &ParentLock::checkYearBirth));
+    uiButton(e, "GateClose", panel, "sprites/parent/close", {80, 80}, {400, 255},
              call(gate, &ParentLock::closeTapped));
 
     gate->popUpPanel = panel;
@@ -131,7 +158,7 @@ RatePopup* addRatePopup(tw::Engine& e) {
 
     auto* panel = addModalPanel(e, "RateUsPanel", canvas, kDim);
     uiImage(e, "RateCard", panel, "sprites/parent/panel", {620, 400}, {0, 0});
-    uiText(e, "RateTitle", panel, "Do you like Tapwise?", 40, {520, 56}, {0, 120}, kViolet);
+    uiText(e, "RateTitle", panel, "Do you like " + displayName() + "?", 40, {520, 56}, {0, 120}, kViolet);
     uiText(e, "RateQuestion", panel, "Tap the stars, then send your rating.", 26, {520, 40}, {0, 70}, kInk);
     for (int i = 0; i < 5; ++i) {
         auto* star = uiButton(e, "Star" + std::to_string(i + 1), panel, "sprites/parent/star-empty", {90, 90},

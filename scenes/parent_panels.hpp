@@ -49,7 +49,8 @@ tw::GameObject* addWideButton(tw::Engine& e, std::string name, std::string_view 
  * The parental gate of a screen: the object "ParentGate" (ParentLock and its
  * close sound) on a world canvas above everything, and its hidden panel
  * "ParentPanel", which dims the screen and takes every press while it shows:
- * the question, the year field "YearField", the buttons "GateConfirm" and
+ * the question, the year field "YearField", the digit pad's keys "GateKey0"
+ * to "GateKey9" and "GateDelete", and the buttons "GateConfirm" and
  * "GateClose". The switch is on; the accepted years run from 1900 to 18 years
  * before the clock's current year.
  */

@@ -31,6 +31,9 @@ struct SettingButton {
 // Three columns of three rows, like the category screen.
 constexpr float kColumns[3] = {1.82f, 5.12f, 8.42f};
 constexpr float kRows[3] = {5.6f, 4.3f, 3.0f};
+// The music button's label above its centre and its "On"/"Off" below, both inside its face.
+constexpr float kMusicLabelRise = 0.22f;
+constexpr float kMusicStateDrop = 0.18f;
 
 constexpr SettingButton kButtons[] = {
     {"MusicButton", "music", "Music", "music"},
@@ -59,9 +62,9 @@ void buildSettingScreen(tw::Engine& e) {
         const SettingButton& b = kButtons[i];
         auto* button = addWideButton(e, b.name, b.icon, b.label, {kColumns[i % 3], kRows[i / 3], 0.f},
                                      "BtnTapped", b.key, controllerObj);
-        // The music label moves up to leave room for "On" or "Off" below it.
+        // The music label moves up to leave room for "On" or "Off" below it, inside the button's face.
         if (std::string_view(b.key) == "music")
-            button->transform().find("Label")->setLocalPosition({0.5f, 0.2f, 0.f});
+            button->transform().find("Label")->setLocalPosition({0.5f, kMusicLabelRise, 0.f});
     }
     auto* stars = addWideButton(e, "StarsButton", "stars", "Your rating", {kColumns[0], kRows[2], 0.f},
                                 "askForRating", {}, nullptr);
@@ -78,8 +81,8 @@ void buildSettingScreen(tw::Engine& e) {
     // "On" or "Off" under the music button's label, on the screen's interface.
     auto* canvas = addWorldCanvas(e, "Canvas", 5);
     auto* musicText =
-        uiText(e, "MusicText", canvas, "On", 30, {150, 38},
-               {(kColumns[0] + 0.5f - kCentre.x) * 100.f, (kRows[0] - 0.3f - kCentre.y) * 100.f},
+        uiText(e, "MusicText", canvas, "On", 26, {150, 32},
+               {(kColumns[0] + 0.5f - kCentre.x) * 100.f, (kRows[0] - kMusicStateDrop - kCentre.y) * 100.f},
                tw::Color::bytes(255, 241, 118));
     musicText->alignment = tw::TextAlign::Center;
 

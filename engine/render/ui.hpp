@@ -191,11 +191,15 @@ class UIButton : public Component {
 
 /**
  * A single-line text input. A press on it gives it the focus (one field at
- * a time); a press elsewhere, endEdit() or disabling takes it away and calls
- * onEndEdit with the text. Typed characters pass the filters: no control
+ * a time); a press elsewhere (unless keepFocus), endEdit() or disabling takes
+ * it away and calls onEndEdit with the text. Typed characters pass the filters: no control
  * characters, digits only with digitsOnly, at most characterLimit
  * characters (UTF-8 code points) when that is above 0. setText applies the
  * same filters, so the field never holds what could not be typed.
+ *
+ * While it has the focus the field draws an outline around its rectangle
+ * and a caret after its text (before the placeholder when empty), so a
+ * reader sees where typing goes.
  */
 class UIInputField : public Component {
   public:
@@ -208,6 +212,19 @@ class UIInputField : public Component {
     std::function<void(const std::string&)> onEndEdit;
     /** The Enter key (submit()): called with the text after the edit has ended. */
     std::function<void(const std::string&)> onSubmit;
+    /**
+     * A press elsewhere leaves the focus here: for the one field of a panel,
+     * typed into by keys of its own on the panel, where a tap on the panel's
+     * text must not silently stop the typing. endEdit(), another field taking
+     * the focus and disabling still end the edit.
+     */
+    bool keepFocus = false;
+    /** The focus outline's colour; the caret takes the text's colour. */
+    Color outlineColor = Color::bytes(30, 110, 230);
+    /** Thickness of the outline and width of the caret, in pixels of the field. */
+    static constexpr float kFocusLine = 4.f;
+    /** Room between the rectangle's left edge and the text, in pixels of the field. */
+    float padding = 0.f;
 
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string t);

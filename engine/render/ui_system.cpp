@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/text_measure.hpp"
 
 namespace tw {
 namespace {
@@ -181,6 +182,32 @@ struct Target {
     }
 };
 
+/** A focused field's outline (four bars just outside its rectangle) and its caret after the text. */
+void addFocusMarks(DrawList& list, const Target& t, const Affine& m, const Rect& r, const UIInputField& field,
+                   float alpha) {
+    const float line = UIInputField::kFocusLine;
+    auto bar = [&](Rect b, Color c) {
+        DrawItem it;
+        it.kind = DrawItem::Kind::Rect;
+        t.place(it, m, b);
+        c.a *= alpha;
+        it.color = c;
+        list.items.push_back(std::move(it));
+    };
+    const float left = r.x - line, bottom = r.y - line, w = r.w + 2 * line, h = r.h + 2 * line;
+    bar({left, bottom, w, line}, field.outlineColor);
+    bar({left, bottom + h - line, w, line}, field.outlineColor);
+    bar({left, bottom + line, line, h - 2 * line}, field.outlineColor);
+    bar({left + w - line, bottom + line, line, h - 2 * line}, field.outlineColor);
+    // The caret stands where the next character goes: after the text as measured for painting.
+    const float textWidth =
+        field.text().empty() ? 0.f
+                             : TextMeasure::measure(field.text(), std::max(field.fontSize, 1), field.font).x;
+    const float caretHeight = std::min(r.h, static_cast<float>(field.fontSize) * 1.1f);
+    const float x = std::min(r.x + std::max(field.padding, 0.f) + textWidth + line / 2, r.x + r.w - line);
+    bar({x, r.y + (r.h - caretHeight) / 2, line, caretHeight}, field.color);
+}
+
 Rect aspectFitted(Rect r, const Sprite& s) {
     if (s.pixelWidth <= 0 || s.pixelHeight <= 0 || r.w <= 0 || r.h <= 0) return r;
     const float aspect = static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight);
@@ -280,7 +307,7 @@ void UISystem::onInput() {
     if (!newPress) return;
     // A field focused by this very press's handler (a button that opens a question) keeps its focus.
     if (UIInputField* f = focused_.get();
-        f && &f->gameObject() != pressed && focusFrame_ != engine_.frameCount())
+        f && !f->keepFocus && &f->gameObject() != pressed && focusFrame_ != engine_.frameCount())
         focus(nullptr);
 }
 
@@ -395,8 +422,13 @@ void UISystem::produce(DrawList& list) {
                     const bool empty = field->text().empty();
                     Color col = field->color;
                     col.a *= alpha * (empty ? 0.5f : 1.f);  // the placeholder shows faded
-                    t.addText(list, m, r, empty ? field->placeholder : field->text(), field->font,
+                    Rect textArea = r;
+                    const float pad = std::clamp(field->padding, 0.f, r.w);
+                    textArea.x += pad;
+                    textArea.w -= pad;
+                    t.addText(list, m, textArea, empty ? field->placeholder : field->text(), field->font,
                               field->fontSize, TextAlign::Left, col);
+                    if (field->focused()) addFocusMarks(list, t, m, r, *field, alpha);
                 }
             }
         });

@@ -20,7 +20,8 @@ namespace tw {
 class UISystem : public Subsystem {
   public:
     explicit UISystem(Engine& e);
-    /** After the pointer: a new press anywhere but on the focused field ends its edit. */
+    /** After the pointer: a new press anywhere but on the focused field ends its edit (unless it keeps
+     * focus). */
     void onInput() override;
     [[nodiscard]] int order() const override { return 50; }
 

@@ -171,6 +171,9 @@ TEST(LaunchOptions, UsageListsEveryFlag) {
          {"--help", "--version", "--fullscreen", "--window", "--geometry", "--mute", "--userdir", "--datadir",
           "--verbose", "--screenshot", "--after", "--tap", "-h,", "-g,"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
+    // Where the app keeps its files, with and without --userdir.
+    EXPECT_NE(u.find("DIR/data"), std::string::npos) << u;
+    EXPECT_NE(u.find("~/.local/share/tapwise"), std::string::npos) << u;
 }
 
 }  // namespace

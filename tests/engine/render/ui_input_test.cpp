@@ -1,8 +1,9 @@
 // The text field's Enter (submit), typing scripted for tools, a field focused
-// by the very press that opened it, and world canvases picked in the order
-// they paint.
+// by the very press that opened it, a field that keeps its focus, its focus
+// outline and caret, and world canvases picked in the order they paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "engine/input/collider.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/render/text_measure.hpp"
 #include "engine/render/ui.hpp"
 #include "engine/render/ui_system.hpp"
 
@@ -121,6 +124,94 @@ TEST_F(UIInputTest, ScriptedTypingWaitsForTheNextFieldThatTakesTheFocus) {
 
     ui.typeWhenFocused("2001");  // a field already has the focus: at once
     EXPECT_EQ(f->text(), "2001");
+}
+
+TEST_F(UIInputTest, AFieldThatKeepsItsFocusLosesItOnlyToAnotherFieldItsEndOrItsHiding) {
+    auto* f = field();
+    f->keepFocus = true;
+    auto* text = uiObject("Question", canvasObj, {400, 60}, {0, -100})->addComponent<UIText>();
+    text->text = "Please type your year of birth.";
+    auto* other = uiObject("Other", canvasObj, {200, 60}, {0, -250})->addComponent<UIInputField>();
+    run.frames(1);
+    auto& ui = e.system<UISystem>();
+    int ends = 0;
+    f->onEndEdit = [&](const std::string&) { ++ends; };
+
+    f->setFocused(true);
+    ui.tap(&text->gameObject());  // a press on the panel's text
+    run.frames(2);
+    EXPECT_TRUE(f->focused());
+    e.system<PointerSystem>().tapObject(canvasObj);  // and on nothing at all (the screen's centre)
+    run.frames(2);
+    EXPECT_EQ(ui.focusedField(), f);
+    EXPECT_EQ(ends, 0);
+
+    ui.tap(&other->gameObject());
+    run.frames(2);
+    EXPECT_EQ(ui.focusedField(), other) << "another field still takes the focus";
+    EXPECT_EQ(ends, 1);
+
+    f->setFocused(true);
+    f->endEdit();
+    EXPECT_FALSE(f->focused());
+    f->setFocused(true);
+    f->gameObject().setActive(false);
+    EXPECT_FALSE(f->focused()) << "hiding the field ends the edit";
+    EXPECT_EQ(ends, 3);
+}
+
+TEST_F(UIInputTest, AFocusedFieldDrawsAnOutlineAndACaretAfterItsText) {
+    auto* f = field({0, 0});
+    f->color = Color::bytes(10, 20, 30);
+    f->outlineColor = Color::bytes(30, 110, 230);
+    f->fontSize = 40;
+    f->padding = 20;
+    run.frames(1);
+    auto rects = [&](Color c) {
+        std::vector<DrawItem> out;
+        for (const auto& it : e.system<RenderSystem>().rebuild().items)
+            if (it.kind == DrawItem::Kind::Rect && it.color == c) out.push_back(it);
+        return out;
+    };
+    EXPECT_TRUE(rects(f->outlineColor).empty()) << "no marks without the focus";
+    EXPECT_TRUE(rects(f->color).empty());
+
+    f->setFocused(true);
+    const auto outline = rects(f->outlineColor);
+    ASSERT_EQ(outline.size(), 4u);
+    // The four bars enclose the field's 200 x 60 rectangle (screen pixels: the canvas is at scale 1).
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const auto& b : outline) {
+        left = std::min(left, b.position.x - b.size.x / 2);
+        right = std::max(right, b.position.x + b.size.x / 2);
+        top = std::min(top, b.position.y - b.size.y / 2);
+        bottom = std::max(bottom, b.position.y + b.size.y / 2);
+    }
+    const float line = UIInputField::kFocusLine;
+    EXPECT_NEAR(left, 512 - 100 - line, 0.01f);
+    EXPECT_NEAR(right, 512 + 100 + line, 0.01f);
+    EXPECT_NEAR(top, 384 - 30 - line, 0.01f);
+    EXPECT_NEAR(bottom, 384 + 30 + line, 0.01f);
+
+    // The caret stands at the padding while the field is empty, and after the text as it grows.
+    auto caretX = [&] {
+        const auto caret = rects(f->color);
+        EXPECT_EQ(caret.size(), 1u);
+        return caret.empty() ? 0.f : caret[0].position.x - caret[0].size.x / 2;
+    };
+    EXPECT_NEAR(caretX(), 512 - 100 + 20, line);
+    f->type("19");
+    const float after19 = caretX();
+    EXPECT_NEAR(after19, 512 - 100 + 20 + TextMeasure::measure("19", 40).x, line);
+    f->type("90");
+    EXPECT_GT(caretX(), after19);
+    f->backspace();
+    f->backspace();
+    EXPECT_NEAR(caretX(), after19, 0.01f);
+
+    f->endEdit();
+    EXPECT_TRUE(rects(f->outlineColor).empty());
+    EXPECT_TRUE(rects(f->color).empty());
 }
 
 TEST_F(UIInputTest, WorldCanvasesPickInTheOrderTheyPaint) {
