@@ -38,6 +38,7 @@
 #include "engine/storage/app_data.hpp"
 #include "engine/storage/prefs.hpp"
 #include "engine/storage/settings.hpp"
+#include "parent/parent_lock.hpp"
 #include "scenes/register.hpp"
 #include "tests/app/app_test_support.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -378,12 +379,20 @@ TEST_F(FullPaintInPlay, TheSettingsScreenWithTheCrossPromotionPanel) {
         engine().system<tw::UISystem>().tap(engine().find("CrossPromoButton"));
         play(150);
         EXPECT_NE(engine().find("CrossPromoCanvas"), nullptr) << "the panel is open";
-        // A tile's link brings up the grown-ups question over the panel; its close button, then the panel's.
+        // A tile's link brings up the grown-ups question over the panel: a child's year shakes it away the
+        // first time, its close button ends it the second.
         engine().system<tw::UISystem>().tap(engine().find("PromoTile3"));
-        play(45);
-        if (tw::GameObject* gateClose = engine().find("GateClose"))
+        play(30);
+        auto* gate = engine().findObjectOfType<tapwise::ParentLock>();
+        ASSERT_NE(gate, nullptr);
+        ASSERT_TRUE(gate->panelShown());
+        if (visit == 0 && gate->textInput) {
+            gate->textInput->setText(std::to_string(gate->validYear + 10));
+            engine().system<tw::UISystem>().tap(engine().find("GateConfirm"));
+        } else if (tw::GameObject* gateClose = engine().find("GateClose")) {
             engine().system<tw::UISystem>().tap(gateClose);
-        play(45);
+        }
+        play(60);
         engine().system<tw::UISystem>().tap(engine().find("PromoClose"));
         play(60);
     }
