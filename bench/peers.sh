@@ -4,6 +4,8 @@
 # Under a virtual display (Xvfb) it starts Tapwise, tuxmath and gcompris-qt
 # one after another, each with a fresh home folder, and prints for each:
 #   - time from start to the first visible window (ms),
+#   - time from start to the first picture in it (ms): the screen first holds
+#     16 colours or more (bench/first_picture.py reads it every few ms),
 #   - peak resident memory 8 s after start (MB, the process and its children),
 #   - CPU used over 10 s idle on the first screen (% of one core),
 # then Tapwise's ratio to each of the other two.
@@ -55,6 +57,8 @@ measure() {  # name, command...
   local home; home=$(mktemp -d)
   local t0 pid shown=0 t1 ms
   t0=$(date +%s%N)
+  python3 bench/first_picture.py "$t0" 8 >"$home/picture.txt" 2>/dev/null &
+  local poller=$!
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" SDL_AUDIODRIVER=dummy "$@" >"$home/out.log" 2>&1 &
   pid=$!
@@ -66,6 +70,8 @@ measure() {  # name, command...
   t1=$(date +%s%N)
   ms=$(( (t1 - t0) / 1000000 ))
   [[ $shown == 1 ]] || ms=NA
+  wait "$poller" 2>/dev/null || true
+  local pic; pic=$(cat "$home/picture.txt" 2>/dev/null); pic=${pic:-NA}
   sleep_until=$(( t0 / 1000000 + 8000 ))
   while (( $(date +%s%N) / 1000000 < sleep_until )); do sleep 0.1; done
   local mem; mem=$(peak_kb "$pid")
@@ -77,7 +83,7 @@ measure() {  # name, command...
   kill -KILL $(tree "$pid") 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$home"
-  printf '%s %s %s %s\n' "$name" "$ms" "$(( mem / 1024 ))" "$cpu"
+  printf '%s %s %s %s %s\n' "$name" "$ms" "$pic" "$(( mem / 1024 ))" "$cpu"
 }
 
 run_all() {
@@ -91,14 +97,17 @@ run_all() {
 export TAPWISE
 results=$(xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$(declare -f tree peak_kb cpu_ticks measure run_all); run_all")
 
-printf '%-12s %16s %14s %14s\n' program "first window ms" "peak MB (8 s)" "idle CPU %"
-echo "$results" | while read -r n ms mb cpu; do printf '%-12s %16s %14s %14s\n' "$n" "$ms" "$mb" "$cpu"; done
-read -r _ tms tmb tcpu <<<"$(echo "$results" | grep '^tapwise ')"
+printf '%-12s %16s %17s %14s %14s\n' program "first window ms" "first picture ms" "peak MB (8 s)" "idle CPU %"
+echo "$results" | while read -r n ms pic mb cpu; do
+  printf '%-12s %16s %17s %14s %14s\n' "$n" "$ms" "$pic" "$mb" "$cpu"
+done
+read -r _ tms tpic tmb tcpu <<<"$(echo "$results" | grep '^tapwise ')"
 echo
-echo "$results" | grep -v '^tapwise ' | while read -r n ms mb cpu; do
-  awk -v n="$n" -v a="$tms" -v b="$ms" -v c="$tmb" -v d="$mb" -v e="$tcpu" -v f="$cpu" 'BEGIN {
-    printf "tapwise / %-11s first window %s, peak memory %s, idle CPU %s\n", n,
+echo "$results" | grep -v '^tapwise ' | while read -r n ms pic mb cpu; do
+  awk -v n="$n" -v a="$tms" -v b="$ms" -v p="$tpic" -v q="$pic" -v c="$tmb" -v d="$mb" -v e="$tcpu" -v f="$cpu" 'BEGIN {
+    printf "tapwise / %-11s first window %s, first picture %s, peak memory %s, idle CPU %s\n", n,
       (a == "NA" || b == "NA" || b == 0) ? "NA" : sprintf("%.2f", a / b),
+      (p == "NA" || q == "NA" || q == 0) ? "NA" : sprintf("%.2f", p / q),
       (d == 0) ? "NA" : sprintf("%.2f", c / d),
       (f == 0) ? "NA" : sprintf("%.2f", e / f) }'
 done

@@ -14,6 +14,11 @@
 #
 # Scenarios: title, categories, multiplication (category 1), bubbles (2),
 # addition (4), place-value (6), trips. Default: all but trips.
+# With ads: banner (an addition question waiting, the banner strip along the
+# bottom) and interstitial (the placeholder interstitial open over the title
+# after four trips through the Play and home buttons). For these the script
+# serves the samples of docs/samples/ads on 127.0.0.1 itself (the interstitial
+# with a configuration that always draws the interstitial that stays open).
 # Clicks aim at the 1024x768 board fitted into the window (bars where the
 # window's shape differs), so any --size works. Nothing leaves the machine.
 set -euo pipefail
@@ -31,7 +36,7 @@ while (($#)); do
     --size) SIZE=$2; shift 2 ;;
     --seconds) SECONDS_ON=$2; shift 2 ;;
     --trips) TRIPS=$2; shift 2 ;;
-    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "window_cpu: unknown option $1" >&2; exit 2 ;;
     *) SCENARIOS+=("$1"); shift ;;
   esac
@@ -50,10 +55,14 @@ Xvfb ":$DISPLAY_NO" -screen 0 "$((W + 64))x$((H + 64))x24" -nolisten tcp >/dev/n
 XVFB=$!
 APP_PID=""
 HOME_DIR=""
+SERVER_PID=""
+SERVER_DIR=""
 cleanup() {
   [[ -n "$APP_PID" ]] && kill -TERM "$APP_PID" 2>/dev/null || true
+  [[ -n "$SERVER_PID" ]] && kill -TERM "$SERVER_PID" 2>/dev/null || true
   kill -TERM "$XVFB" 2>/dev/null || true
   [[ -n "$HOME_DIR" ]] && rm -rf "$HOME_DIR"
+  [[ -n "$SERVER_DIR" ]] && rm -rf "$SERVER_DIR"
 }
 trap cleanup EXIT
 export DISPLAY=":$DISPLAY_NO"
@@ -63,12 +72,32 @@ HZ=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_mb() { awk -v k="$2:" '$1 == k {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
+# The ad samples on a free port of 127.0.0.1, with a second configuration in which every ad drawn is the
+# banner network's interstitial (it stays open until closed).
+PORT=""
+start_server() {
+  [[ -n "$SERVER_PID" ]] && return
+  SERVER_DIR=$(mktemp -d)
+  cp docs/samples/ads/*.json docs/samples/ads/online.txt "$SERVER_DIR/"
+  sed -e 's/"admob": *[0-9]*/"admob": 99/' -e 's/"saIntertitial": *[0-9]*/"saIntertitial": 0/' \
+    -e 's/"saVideo": *[0-9]*/"saVideo": 0/' docs/samples/ads/ad-config.json >"$SERVER_DIR/ad-config-interstitial.json"
+  PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$SERVER_DIR" >/dev/null 2>&1 &
+  SERVER_PID=$!
+  for _ in $(seq 1 100); do python3 -c "import urllib.request as u; u.urlopen('http://127.0.0.1:$PORT/online.txt')" 2>/dev/null && break; sleep 0.05; done
+}
+ADS=""  # empty: no ads; else the configuration document the app reads
 WIN=""
 start_app() {
   HOME_DIR=$(mktemp -d)
+  if [[ -n "$ADS" ]]; then
+    mkdir -p "$HOME_DIR/.config/tapwise"
+    sed -e "s#127.0.0.1:8000#127.0.0.1:$PORT#" -e "s#/ad-config.json#/$ADS#" docs/samples/ads/settings.json \
+      >"$HOME_DIR/.config/tapwise/settings.json"
+  fi
   HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
     XDG_CACHE_HOME="$HOME_DIR/.cache" SDL_AUDIODRIVER=dummy \
-    "$APP" -g "$SIZE" >"$HOME_DIR/out.log" 2>&1 &
+    "$APP" -g "$SIZE" ${ADS:+--verbose} >"$HOME_DIR/out.log" 2>&1 &
   APP_PID=$!
   WIN=$(xdotool search --sync --onlyvisible --pid "$APP_PID" 2>/dev/null | head -1)
   sleep 1
@@ -114,8 +143,20 @@ measure() {  # name
 echo "window $SIZE, ${SECONDS_ON} s per screen, $(basename "$APP") $(git rev-parse --short HEAD 2>/dev/null || true)"
 printf '%-15s %8s %8s %8s\n' screen "CPU %" "RSS MB" "peak MB"
 for s in "${SCENARIOS[@]}"; do
+  ADS=""
+  case "$s" in
+    banner) start_server; ADS=ad-config.json ;;
+    interstitial) start_server; ADS=ad-config-interstitial.json ;;
+  esac
   start_app
   case "$s" in
+    banner) sleep 2; play; sleep 1.5; category 4; sleep 6 ;;
+    interstitial)
+      # The probe's answer and the configuration first, then four trips (Play, home) make the ad due.
+      sleep 2; play; sleep 1.5; home; sleep 1.5; play; sleep 1.5; home; sleep 3
+      grep -q "Showing AdmobInterstitual" "$HOME_DIR/out.log" 2>/dev/null ||
+        echo "window_cpu: the interstitial did not show" >&2
+      ;;
     title) sleep 2 ;;
     categories) play; sleep 3 ;;
     multiplication) play; sleep 1.5; category 1; sleep 6 ;;

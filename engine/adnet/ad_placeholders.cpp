@@ -1,7 +1,9 @@
 #include "engine/adnet/ad_placeholders.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/render/screen.hpp"
 #include "engine/render/ui.hpp"
 
 namespace tw::adnet {
@@ -9,8 +11,6 @@ namespace {
 
 constexpr float kCardW = 640, kCardH = 400;
 constexpr float kStripW = 1024, kStripH = 64;
-// Far larger than any window, so the panel covers letterboxed margins too.
-constexpr float kCover = 16384;
 
 const Color kShade = Color::bytes(16, 20, 32, 235);
 const Color kCard = Color::bytes(245, 246, 250);
@@ -41,6 +41,29 @@ UIText* label(Engine& e, const char* name, GameObject* parent, std::string text,
     return t;
 }
 
+/**
+ * Keeps a panel's shade the window's size, bars included (the painter shows
+ * only the board's part, but a press on a bar must not reach the scene
+ * either), through every change of the window's size.
+ */
+class CoverWindow final : public Component {
+  public:
+    void awake() override { fit(); }
+    void update() override { fit(); }
+
+  private:
+    void fit() {
+        auto* r = gameObject().getComponent<RectTransform>();
+        const Canvas* canvas = Canvas::of(gameObject());
+        if (!r || !canvas) return;
+        const float s = canvas->scaleFactor();
+        if (!(s > 0)) return;
+        // A canvas pixel over, so rounding never leaves a line of the window uncovered.
+        r->sizeDelta = {std::ceil(static_cast<float>(Screen::width()) / s) + 2.f,
+                        std::ceil(static_cast<float>(Screen::height()) / s) + 2.f};
+    }
+};
+
 void paint(GameObject* o, Color c) {
     o->addComponent<UIImage>()->color = c;
 }
@@ -70,8 +93,8 @@ int AdPlaceholders::openPanel(Panel p) {
     if (panelOpen()) return 0;
     GameObject* parent = root(panels_, "AdPanels", kSortingOrder + 1);
     const int id = nextId_++;
-    GameObject* shade =
-        rect(engine_, "AdPanel", parent, {kCover, kCover}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});
+    GameObject* shade = rect(engine_, "AdPanel", parent, {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});
+    shade->addComponent<CoverWindow>();
     paint(shade, kShade);
     button(shade, std::move(p.onTap));
     GameObject* card = rect(engine_, "AdCard", shade, {kCardW, kCardH}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});

@@ -234,3 +234,42 @@ TEST_F(SdlPainterTest, AWindowOfAnotherShapeIsPaintedWhole) {
 }
 
 }  // namespace
+
+TEST_F(SdlPainterTest, AShadeOfAnySizePaintsTheBoardAndNothingElse) {
+    // 700 x 600: the board is 700 x 525 from y = 37, the bars keep the background.
+    struct Case {
+        const char* what;
+        float size;
+        float rotation;
+    };
+    const Case cases[] = {
+        {"the window's size", 700, 0},
+        {"far larger than the window", 200000, 0},
+        {"far larger and turned", 200000, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tw::DrawList list = scene();
+        tw::DrawItem shade;
+        shade.kind = tw::DrawItem::Kind::Rect;
+        shade.screenSpace = true;
+        shade.position = {350, 300, 0};
+        shade.size = {c.size, c.size};
+        shade.rotation = c.rotation;
+        shade.color = tw::Color::bytes(16, 20, 32, 255);
+        list.items.push_back(shade);
+        painter->invalidate();
+        painter->paint(list);
+        const std::vector<Uint32> px = pixels();
+        auto at = [&](int x, int y) {
+            return px[static_cast<size_t>(y) * 700 + static_cast<size_t>(x)] & 0xffffff;
+        };
+        for (int x : {0, 1, 350, 698, 699}) {
+            EXPECT_EQ(at(x, 10), 0x141e28u) << "the bar above";
+            EXPECT_EQ(at(x, 37), 0x101420u) << "the board's first row, shaded";
+            EXPECT_EQ(at(x, 300), 0x101420u);
+            EXPECT_EQ(at(x, 561), 0x101420u) << "the board's last row";
+            EXPECT_EQ(at(x, 590), 0x141e28u) << "the bar below";
+        }
+    }
+}

@@ -153,6 +153,7 @@ const std::vector<PixelRect>& SdlPainter::paint(const DrawList& list) {
     if (!full) {
         collectDirty(previous_, placed_);
         mergeDirty();
+        growOverScaled(placed_);
         int64_t total = 0;
         for (const PixelRect& r : dirty_) total += area(r);
         full = static_cast<double>(total) > kFullShare * static_cast<double>(area(whole));
@@ -198,11 +199,18 @@ void SdlPainter::paintRect(const PixelRect& r, const std::vector<Placed>& items,
     const int x0 = clip.x, y0 = clip.y, x1 = clip.x + clip.w, y1 = clip.y + clip.h;
     for (const Placed& p : items) {
         if (p.bx1 <= x0 || p.bx0 >= x1 || p.by1 <= y0 || p.by0 >= y1) continue;
+        const SDL_Rect dst{p.x, p.y, p.w, p.h};
+        if (p.fill) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, p.a);
+            SDL_RenderFillRect(renderer_, &dst);
+            continue;
+        }
         SDL_SetTextureColorMod(p.texture, p.r, p.g, p.b);
         SDL_SetTextureAlphaMod(p.texture, p.a);
-        const SDL_Rect dst{p.x, p.y, p.w, p.h};
         if (p.angle == 0.0 && p.flip == SDL_FLIP_NONE) {
-            SDL_RenderCopy(renderer_, p.texture, nullptr, &dst);
+            const SDL_Rect src{p.sx, p.sy, p.sw, p.sh};
+            SDL_RenderCopy(renderer_, p.texture, p.sw > 0 ? &src : nullptr, &dst);
         } else {
             const SDL_Point pivot{p.pivotX, p.pivotY};
             SDL_RenderCopyEx(renderer_, p.texture, nullptr, &dst, p.angle, &pivot,
@@ -315,11 +323,33 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
     }
     if (!tex) return;
 
+    int texW = 1, texH = 1;
+    if (tex != white_ && SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0) return;
+    const bool plain = angle == 0.0 && flip == SDL_FLIP_NONE;
+    if (tex == white_ && !plain && !cutToBoardCircle(left, top, dw, dh, pivotX, pivotY, angle)) return;
+    out.sx = out.sy = out.sw = out.sh = 0;
+    if (tex != white_ && plain) cropToOutput(texW, texH, left, top, dw, dh, out);
+
     out.texture = tex;
     out.x = static_cast<int>(std::lround(left));
     out.y = static_cast<int>(std::lround(top));
     out.w = std::max(1, static_cast<int>(std::lround(left + dw)) - out.x);
     out.h = std::max(1, static_cast<int>(std::lround(top + dh)) - out.y);
+    out.fill = tex == white_ && plain;
+    if (out.fill) {
+        // Filled, not scaled from a pixel: exact when cut, and no larger than the board.
+        const int x0 = std::max(out.x, static_cast<int>(board_.x)),
+                  y0 = std::max(out.y, static_cast<int>(board_.y));
+        const int x1 = std::min(out.x + out.w, static_cast<int>(board_.x + board_.w)),
+                  y1 = std::min(out.y + out.h, static_cast<int>(board_.y + board_.h));
+        if (x1 <= x0 || y1 <= y0) return;
+        out.x = x0;
+        out.y = y0;
+        out.w = x1 - x0;
+        out.h = y1 - y0;
+    }
+    const int shownW = out.sw > 0 ? out.sw : texW, shownH = out.sh > 0 ? out.sh : texH;
+    out.scaled = plain && !out.fill && (shownW != out.w || shownH != out.h);
     out.angle = angle;
     out.pivotX = static_cast<int>(std::lround(pivotX));
     out.pivotY = static_cast<int>(std::lround(pivotY));
@@ -377,7 +407,60 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
     print.add(out.g);
     print.add(out.b);
     print.add(out.a);
+    print.add(out.sx);
+    print.add(out.sy);
+    print.add(out.sw);
+    print.add(out.sh);
     out.print = print.value();
+}
+
+bool SdlPainter::cutToBoardCircle(float& left, float& top, float& dw, float& dh, float& pivotX, float& pivotY,
+                                  double angle) const {
+    // Only what lies within the circle through the board's corners can show.
+    const float radius = std::hypot(board_.w, board_.h) / 2.f + 2.f * kBleed;
+    if (dw <= 2.f * radius && dh <= 2.f * radius) return true;
+    const double rad = angle * M_PI / 180.0;
+    const auto c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
+    const float px = left + pivotX, py = top + pivotY;
+    // The board's centre in the rectangle's own frame (origin at its pivot, unturned).
+    const float dx = board_.x + board_.w / 2.f - px, dy = board_.y + board_.h / 2.f - py;
+    const float bx = dx * c + dy * s, by = -dx * s + dy * c;
+    const float x0 = std::max(-pivotX, bx - radius), x1 = std::min(dw - pivotX, bx + radius);
+    const float y0 = std::max(-pivotY, by - radius), y1 = std::min(dh - pivotY, by + radius);
+    if (x1 <= x0 || y1 <= y0) return false;
+    // The kept part, turned about its own centre: the centre moves with the turn.
+    const float mx = (x0 + x1) / 2.f, my = (y0 + y1) / 2.f;
+    const float cx = px + mx * c - my * s, cy = py + mx * s + my * c;
+    dw = x1 - x0;
+    dh = y1 - y0;
+    left = cx - dw / 2.f;
+    top = cy - dh / 2.f;
+    pivotX = dw / 2.f;
+    pivotY = dh / 2.f;
+    return true;
+}
+
+void SdlPainter::cropToOutput(int texW, int texH, float& left, float& top, float& dw, float& dh,
+                              Placed& out) const {
+    // A copy that stays within the window is scaled in place; one that crosses its edge goes through a
+    // surface of its own size, so keep that surface to the texels that show.
+    const auto ow = static_cast<float>(outW_), oh = static_cast<float>(outH_);
+    if (left >= 0 && top >= 0 && left + dw <= ow && top + dh <= oh) return;
+    if (dw <= ow && dh <= oh) return;  // crossing the edge, but no larger than the window
+    const float kx = dw / static_cast<float>(texW), ky = dh / static_cast<float>(texH);
+    const int sx0 = std::clamp(static_cast<int>(std::floor((0.f - left) / kx)), 0, texW);
+    const int sx1 = std::clamp(static_cast<int>(std::ceil((ow - left) / kx)), 0, texW);
+    const int sy0 = std::clamp(static_cast<int>(std::floor((0.f - top) / ky)), 0, texH);
+    const int sy1 = std::clamp(static_cast<int>(std::ceil((oh - top) / ky)), 0, texH);
+    if (sx1 <= sx0 || sy1 <= sy0 || (sx0 == 0 && sy0 == 0 && sx1 == texW && sy1 == texH)) return;
+    out.sx = sx0;
+    out.sy = sy0;
+    out.sw = sx1 - sx0;
+    out.sh = sy1 - sy0;
+    left += static_cast<float>(sx0) * kx;
+    top += static_cast<float>(sy0) * ky;
+    dw = static_cast<float>(out.sw) * kx;
+    dh = static_cast<float>(out.sh) * ky;
 }
 
 // ---------------------------------------------------------------- what changed
@@ -453,6 +536,27 @@ void SdlPainter::mergeDirty() {
                     merged = true;
                 }
             }
+    }
+}
+
+void SdlPainter::growOverScaled(const std::vector<Placed>& items) {
+    // A scaled copy cut by a clip rectangle is sampled from the cut part of its texture, which need not
+    // give the pixels of the uncut copy; painted whole, it gives them exactly.
+    for (bool grown = !dirty_.empty(); grown;) {
+        grown = false;
+        for (const Placed& p : items) {
+            if (!p.scaled) continue;
+            const PixelRect touched{static_cast<float>(p.bx0), static_cast<float>(p.by0),
+                                    static_cast<float>(p.bx1 - p.bx0), static_cast<float>(p.by1 - p.by0)};
+            for (PixelRect& r : dirty_) {
+                if (intersect(r, touched).w <= 0) continue;
+                const PixelRect u = unite(r, touched);
+                if (u == r) continue;
+                r = u;
+                grown = true;
+            }
+        }
+        if (grown) mergeDirty();
     }
 }
 

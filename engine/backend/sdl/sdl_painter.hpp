@@ -31,7 +31,18 @@ struct Image;
  * and when the target keeps its pixels between paints (setKeepsPicture) it
  * repaints only the rectangles that changed and reports them, so a screen on
  * which only a button pulses repaints that button's corner. Otherwise, and
- * after invalidate(), it repaints everything.
+ * after invalidate(), it repaints everything. A repaint gives the very
+ * pixels a full paint would: every item that touches a repainted rectangle
+ * is painted again in order, and an item copied with scaling is never cut
+ * by a rectangle's edge (a renderer may sample a cut copy differently), so
+ * the rectangle grows over it whole.
+ *
+ * Nothing asks the renderer for more than the window: plain rectangles are
+ * filled, cut to the board (a shade of any size costs the board's pixels),
+ * a turned rectangle far larger than the board is cut to the board's
+ * circle, and a scaled picture reaching past the window is copied only from
+ * the part of its texture that shows (the software renderer scales a copy
+ * that crosses the window's edge through a surface of the copy's size).
  *
  * Pictures and texts become textures once and are kept. A picture (an SVG
  * is rasterised, other images are scaled once) and a text are made at
@@ -86,7 +97,10 @@ class SdlPainter {
     /** One item as it is painted: the texture, where it goes, and a fingerprint of the result. */
     struct Placed {
         SDL_Texture* texture = nullptr;
-        int x = 0, y = 0, w = 0, h = 0;  // destination, whole output pixels
+        int x = 0, y = 0, w = 0, h = 0;      // destination, whole output pixels
+        int sx = 0, sy = 0, sw = 0, sh = 0;  // the part of the texture shown (all of it when sw is 0)
+        bool fill = false;                   // a plain rectangle, filled in its colour rather than copied
+        bool scaled = false;  // copied with scaling: painted whole, never cut by a piece's edge
         double angle = 0;
         int pivotX = 0, pivotY = 0;
         int flip = 0;
@@ -99,6 +113,11 @@ class SdlPainter {
     enum class Fit { Exact, Stepped };
 
     void place(const DrawItem& item, const DrawList& list, float ppu, Placed& out);
+    /** Cuts a turned rectangle larger than the board to what can show; false when nothing can. */
+    bool cutToBoardCircle(float& left, float& top, float& dw, float& dh, float& pivotX, float& pivotY,
+                          double angle) const;
+    /** Keeps a scaled copy larger than the window and reaching past it to the texels that show. */
+    void cropToOutput(int texW, int texH, float& left, float& top, float& dw, float& dh, Placed& out) const;
     Texture* spriteTexture(const std::string& path, int wantW, int wantH, float rawW, float rawH);
     Texture* textTexture(const std::string& text, const std::string& font, TextAlign align, float wanted,
                          int& made);
@@ -111,6 +130,8 @@ class SdlPainter {
     void collectDirty(const std::vector<Placed>& before, const std::vector<Placed>& now);
     void addDirty(const Placed& p);
     void mergeDirty();
+    /** Grows the pieces until no scaled item is cut by a piece's edge. */
+    void growOverScaled(const std::vector<Placed>& items);
     /** Paints the items that touch `area`; clears it to the background first unless already `cleared`. */
     void paintRect(const PixelRect& area, const std::vector<Placed>& items, const DrawList& list,
                    bool cleared);
