@@ -51,6 +51,16 @@ std::string lacksMessage(const std::filesystem::path& dataDir, size_t missing, c
            "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
 }
 
+/** The start-up failure of a data folder with files that do not decode, the first kShownMissing named. */
+std::string brokenMessage(const std::filesystem::path& dataDir, const std::vector<std::string>& broken) {
+    std::string names;
+    for (size_t i = 0; i < broken.size() && i < kShownMissing; ++i) names += (i ? ", " : "") + broken[i];
+    return dataDir.string() + " has " + std::to_string(broken.size()) +
+           " of the files the title screen needs " + (broken.size() == 1 ? "that does" : "that do") +
+           " not decode (" + names + (broken.size() > kShownMissing ? ", ..." : "") +
+           "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +145,9 @@ int main(int argc, char** argv) {
     if (const std::vector<std::string> missing = tw::Resources::misses(); !missing.empty())
         return fail(
             lacksMessage(dataDir, missing.size(), "the pictures and sounds the title screen needs", missing));
+    // A file that is there but does not decode plays as a gap on the screen, like a missing one.
+    if (const std::vector<std::string> broken = tw::Resources::undecodable(); !broken.empty())
+        return fail(brokenMessage(dataDir, broken));
 
     if (opt.screenshot) {
         if (opt.typed) engine.system<tw::UISystem>().typeWhenFocused(*opt.typed);

@@ -196,6 +196,43 @@ TEST_F(AppBinaryTest, ADataFolderMissingFilesTheScenesNeedEndsWithTheirPaths) {
     }
 }
 
+TEST_F(AppBinaryTest, ADataFileThatDoesNotDecodeEndsTheStartNamingIt) {
+    struct Case {
+        const char* what;
+        std::string path;  // resource path
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"junk in the Play button's picture", "sprites/ui/play", "junk \x1b[31m not a picture\n"},
+        {"an empty picture", "sprites/ui/title", ""},
+        {"a title music that is not a WAV", "audio/music/theme", "RIFF\x10\0\0\0WAVEjunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "data");
+        const fs::path data = dataWithout({});
+        std::string file;
+        {
+            std::ifstream index(data / "index.txt");
+            std::string line;
+            while (std::getline(index, line))
+                if (line.starts_with(c.path + "\t")) file = line.substr(c.path.size() + 1);
+        }
+        ASSERT_FALSE(file.empty());
+        fs::remove(data / file);
+        std::ofstream(data / file, std::ios::binary) << c.bytes;
+        std::string err;
+        const int code = run({"--datadir", data.string(), "--userdir", (root / "user").string(),
+                              "--screenshot", (root / "shot.png").string()},
+                             err);
+        EXPECT_EQ(code, 1) << err;
+        EXPECT_NE(err.find("that does not decode (" + c.path + " ("), std::string::npos) << err;
+        EXPECT_NE(err.find((data / file).string()), std::string::npos) << "the file is named: " << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << "no byte of the file reaches the terminal";
+        EXPECT_FALSE(fs::exists(root / "shot.png")) << "no picture with a gap as if all were well";
+    }
+}
+
 TEST_F(AppBinaryTest, PreferencesThatCannotBeSavedAreSaidAndTheGamePlaysOn) {
     std::ofstream(root / "not-a-folder") << "x";
     std::string err;
