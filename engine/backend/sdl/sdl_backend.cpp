@@ -396,7 +396,8 @@ void SdlBackend::pollAudio() {
     if (audio_->state() == SdlMixerOutput::State::Ready)
         log("Audio: " + audio_->detail());
     else
-        log("Audio: none (" + audio_->detail() + "); sounds are timed but not heard");
+        warnOnce("audio device", "No sound: the audio device cannot be opened (" + audio_->detail() +
+                                     "); the app plays on without it");
 }
 
 void SdlBackend::pollEvents() {
