@@ -233,6 +233,22 @@ TEST_F(AppBinaryTest, ADataFileThatDoesNotDecodeEndsTheStartNamingIt) {
     }
 }
 
+TEST_F(AppBinaryTest, AnAudioDeviceThatCannotBeOpenedIsSaidOnceAndThePlayGoesOn) {
+    // A window without a display (SDL's offscreen driver) and an audio driver that is not there.
+    const std::map<std::string, std::string> env{{"SDL_VIDEODRIVER", "offscreen"},
+                                                 {"SDL_AUDIODRIVER", "no-such-driver"},
+                                                 {"HOME", (root / "home").string()},
+                                                 {"TAPWISE_USER_DIR", ""}};
+    const Child app = start(kApp, {"--userdir", (root / "user").string()}, env);
+    std::string err;
+    ASSERT_TRUE(app.readUntil("the app plays on without it\n", err)) << err;
+    ::kill(app.pid, SIGTERM);
+    EXPECT_EQ(app.wait(err), 0) << "it played on until asked to quit: " << err;
+    EXPECT_NE(err.find("tapwise: No sound: the audio device cannot be opened ("), std::string::npos) << err;
+    EXPECT_NE(err.find("no-such-driver"), std::string::npos) << "with the reason: " << err;
+    EXPECT_EQ(lines(err), 1) << "once: " << err;
+}
+
 TEST_F(AppBinaryTest, PreferencesThatCannotBeSavedAreSaidAndTheGamePlaysOn) {
     std::ofstream(root / "not-a-folder") << "x";
     std::string err;

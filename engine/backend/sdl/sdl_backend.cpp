@@ -392,7 +392,11 @@ void SdlBackend::updateTextInput() {
 }
 
 void SdlBackend::pollAudio() {
-    if (!audio_ || !audio_->poll()) return;
+    // A play may have settled the output already (it polls too): report on the state, once.
+    if (!audio_ || audioSaid_) return;
+    audio_->poll();
+    if (audio_->state() == SdlMixerOutput::State::Opening) return;
+    audioSaid_ = true;
     if (audio_->state() == SdlMixerOutput::State::Ready)
         log("Audio: " + audio_->detail());
     else
