@@ -100,6 +100,19 @@ int main(int argc, char** argv) {
                     std::string(tapwise::versionString()).c_str());
         return 0;
     }
+    // Without a home the preferences land in the folder the app was started from: say where.
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    const bool homeless =
+        !opt.userDir && unset("TAPWISE_USER_DIR") && unset("XDG_CONFIG_HOME") && unset("HOME");
+    if (homeless) {
+        std::error_code ec;
+        const auto where = std::filesystem::absolute(userDir, ec);
+        tw::warn("neither HOME nor XDG_CONFIG_HOME is set; preferences and downloads go to " +
+                 tw::escapeForLog((ec ? userDir : where).string(), 400));
+    }
     if (dataDir.empty())
         return fail(
             "no data folder found next to the program (share/tapwise or data/ holding index.txt); "
@@ -137,7 +150,11 @@ int main(int argc, char** argv) {
     // Looked up once the window is up: fontconfig's start-up is the slowest step before it.
     if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
 
-    tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath(kProgram));
+    std::filesystem::path appDataDir =
+        opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath(kProgram);
+    // The system's folder needs XDG_DATA_HOME or HOME; without them the downloads go with the preferences.
+    if (appDataDir.empty()) appDataDir = userDir / "data";
+    tw::AppData::setFolder(appDataDir);
     tapwise::bootstrap(engine, userDir, true);  // preferences, scenes and templates
     // Outside links open in the desktop's browser or mail program; a screenshot run only records them.
     if (!window.offscreen) engine.system<tw::UrlOpener>().setLauncher(std::make_unique<tw::SdlUrlLauncher>());
