@@ -198,7 +198,7 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
 }
 
 void CanvasCrossPromo::imageError(int numUI, const std::string& error, const std::string& address) {
-    tw::log(error + " " + AppID + " " + address);
+    tw::log(tw::escapeForLog(error) + " " + tw::escapeForLog(AppID) + " " + tw::escapeForLog(address));
     if (restarts_ >= kMaxRestarts) {
         say("image " + std::to_string(numUI) + " failed again after " + std::to_string(restarts_) +
             " new starts; it stays empty");
