@@ -178,7 +178,8 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
     tw::HttpRequest www = tw::HttpRequest::getImage(*address);
     co_await tw::WaitForRequest{www};
     if (www.progress() != 1.f) {
-        say("image " + number + " did not arrive (" + reasonOf(www) + ")");
+        sayOnce("image " + *address,
+                "image " + number + " did not arrive (" + reasonOf(www) + "): " + tw::escapeForLog(*address));
         co_return;
     }
     if (!www.error().empty()) {
