@@ -39,10 +39,17 @@ std::optional<Downloaded> usableConfig(std::string_view text) {
     auto doc = tw::Json::parse(text);
     auto config = doc ? AdConfig::read(*doc, &why) : std::nullopt;
     if (!config) {
-        tw::log("The ad configuration is not usable (" + why + "); the built-in ad weights stay");
+        tw::warnOnce("ad configuration not usable",
+                     "The ad configuration is not usable (" + why + "); the built-in ad weights stay");
         return std::nullopt;
     }
     return Downloaded{std::move(*doc), std::move(*config)};
+}
+
+/** Why a finished request brought nothing, for log lines (the error text can hold a server's words). */
+std::string downloadFailure(const tw::HttpRequest& www) {
+    if (!www.error().empty()) return tw::escapeForLog(www.error());
+    return "the answer ended early";
 }
 
 constexpr double kResumeDelay = 0.3;
@@ -337,6 +344,9 @@ tw::Routine AdManager::OnCheckUpdate() {
     tw::HttpRequest www = tw::HttpRequest::get(url);
     co_await tw::WaitForRequest{www};
     if (www.progress() < 1.f || !www.error().empty()) {
+        tw::warnOnce("ad configuration download " + url,
+                     "The ad configuration could not be downloaded from " + tw::escapeForLog(url) + " (" +
+                         downloadFailure(www) + "); the built-in ad weights stay");
         startRoutine(DelaySetup());
         co_return;
     }
@@ -369,13 +379,16 @@ tw::Routine AdManager::OnStartJson() {
             OnDoneLoadedJson();
             co_return;
         }
-        tw::log("The cached ad configuration cannot be read; it is removed and fetched again");
+        tw::warnOnce("ad cache " + std::string(kCacheFile),
+                     "The cached ad configuration cannot be read; it is removed and fetched again");
         tw::AppData::remove(kCacheFile);
     }
     tw::HttpRequest www = tw::HttpRequest::get(url);
     co_await tw::WaitForRequest{www};
     if (www.progress() < 1.f || !www.error().empty()) {
-        tw::log("The ad configuration could not be fetched again; no banner this time");
+        tw::warnOnce("ad configuration fetch again " + url,
+                     "The ad configuration could not be fetched again from " + tw::escapeForLog(url) + " (" +
+                         downloadFailure(www) + "); no banner this time");
         co_return;
     }
     const auto got = usableConfig(www.text());
@@ -392,7 +405,8 @@ tw::Routine AdManager::OnStartJson() {
 
 bool AdManager::cacheDocument(const std::string& text, const AdConfig& config) {
     if (!tw::AppData::writeText(kCacheFile, text)) {
-        tw::log("The ad configuration could not be cached; it is used for this run only");
+        tw::warnOnce("ad cache write " + std::string(kCacheFile),
+                     "The ad configuration could not be cached; it is used for this run only");
         return false;
     }
     // The stamp goes in only once the file holds its document, so the two always agree.
@@ -404,7 +418,8 @@ void AdManager::OnDoneLoadedJson() {
     std::string why;
     const auto config = AdConfig::read(itemData, &why);
     if (!config) {
-        tw::log("The ad configuration is not usable (" + why + "); the built-in ad weights stay");
+        tw::warnOnce("ad configuration not usable",
+                     "The ad configuration is not usable (" + why + "); the built-in ad weights stay");
         startRoutine(DelaySetup());
         return;
     }

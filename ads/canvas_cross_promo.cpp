@@ -20,9 +20,14 @@ void say(const std::string& line) {
     tw::log("CanvasCrossPromo: " + line);
 }
 
-/** Why a finished request brought nothing usable, for log lines. */
+/** A failure the person at the machine should see: on stderr too, once per `key` in a run. */
+void sayOnce(const std::string& key, const std::string& line) {
+    tw::warnOnce("CanvasCrossPromo " + key, "CanvasCrossPromo: " + line);
+}
+
+/** Why a finished request brought nothing usable, for log lines (escaped: it can hold a server's words). */
 std::string reasonOf(const tw::HttpRequest& www) {
-    if (!www.error().empty()) return www.error();
+    if (!www.error().empty()) return tw::escapeForLog(www.error());
     if (www.progress() != 1.f) return "incomplete answer";
     return "no error";
 }
@@ -82,7 +87,8 @@ tw::Routine CanvasCrossPromo::OnCheckUpdate() {
     tw::HttpRequest www = tw::HttpRequest::get(url);
     co_await tw::WaitForRequest{www};
     if (www.progress() != 1.f || !www.error().empty()) {
-        say("update check failed (" + reasonOf(www) + ")");
+        sayOnce("update " + url,
+                "update check of " + tw::escapeForLog(url) + " failed (" + reasonOf(www) + ")");
         co_return;
     }
     const std::optional<std::string> stamp = stampOf(tw::Json::parse(www.text()));
@@ -109,7 +115,8 @@ tw::Routine CanvasCrossPromo::OnStart() {
     tw::HttpRequest www = tw::HttpRequest::get(url);
     co_await tw::WaitForRequest{www};
     if (www.progress() != 1.f || !www.error().empty()) {
-        say("the document did not arrive (" + reasonOf(www) + "); the panel stays empty");
+        sayOnce("document " + url, "the document " + tw::escapeForLog(url) + " did not arrive (" +
+                                       reasonOf(www) + "); the panel stays empty");
         co_return;
     }
     std::optional<tw::Json> doc = readDocument(www.text());
@@ -171,7 +178,8 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
     tw::HttpRequest www = tw::HttpRequest::getImage(*address);
     co_await tw::WaitForRequest{www};
     if (www.progress() != 1.f) {
-        say("image " + number + " did not arrive (" + reasonOf(www) + ")");
+        sayOnce("image " + *address,
+                "image " + number + " did not arrive (" + reasonOf(www) + "): " + tw::escapeForLog(*address));
         co_return;
     }
     if (!www.error().empty()) {
@@ -191,7 +199,7 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
 }
 
 void CanvasCrossPromo::imageError(int numUI, const std::string& error, const std::string& address) {
-    tw::log(error + " " + AppID + " " + address);
+    tw::log(tw::escapeForLog(error) + " " + tw::escapeForLog(AppID) + " " + tw::escapeForLog(address));
     if (restarts_ >= kMaxRestarts) {
         say("image " + std::to_string(numUI) + " failed again after " + std::to_string(restarts_) +
             " new starts; it stays empty");
@@ -262,7 +270,9 @@ void CanvasCrossPromo::pressBtnLink(int num) {
         say("link button " + std::to_string(num) + " has no store link; nothing opens");
         return;
     }
-    tw::log(*link);
+    tw::log(tw::escapeForLog(*link));
+    // A store link from the download that the opener would refuse asks no gate.
+    if (!tw::UrlOpener::willOpenWeb(*link, "link button " + std::to_string(num))) return;
     linktogo = std::move(*link);
     engine().dispatcher().send("PARENTGATE", std::string("CROSSPROMO"));
 }

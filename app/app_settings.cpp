@@ -31,8 +31,8 @@ int settingNumber(std::string_view key, int fallback) {
     const std::string text = setting(key);
     if (text.empty()) return fallback;
     if (auto n = tw::parseInt32(text)) return *n;
-    tw::log("Setting " + std::string(key) + " is not a whole number: \"" + text + "\"; using " +
-            tw::toText(fallback));
+    tw::log("Setting " + std::string(key) + " is not a whole number: \"" + tw::escapeForLog(text, 64) +
+            "\"; using " + tw::toText(fallback));
     return fallback;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/audio_manager.hpp"
 #include "engine/messages/dispatcher.hpp"
+#include "parent/outside_links.hpp"
 
 namespace tapwise {
 
@@ -9,7 +10,7 @@ void CreditClose::onPointerDown() {
     if (tapped == "close")
         AudioManager::playPopButton();
     else if (tapped == "tandrel")
-        engine().dispatcher().send("PARENTGATE", std::string("TDSITE"));
+        askGateForLink(engine(), "TDSITE", "tdsite");
 }
 
 }  // namespace tapwise

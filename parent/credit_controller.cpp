@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/net/url_opener.hpp"
+#include "parent/outside_links.hpp"
 
 namespace tapwise {
 
@@ -22,24 +23,17 @@ void CreditController::creditEvent(int numTapped) {
     if (numTapped == 1)
         engine().loadScene("SettingScreen");
     else if (numTapped == 2)
-        engine().dispatcher().send("PARENTGATE", std::string("TDSITE"));
+        askGateForLink(engine(), "TDSITE", "tdsite");
 }
 
 std::string CreditController::makerAppsLink() {
-    std::string site = setting("makerSite");
-    while (!site.empty() && site.back() == '/') site.pop_back();
-    return site.empty() ? site : site + "/app";
+    return outsideLink("tdsite").url;
 }
 
 void CreditController::OnParentGateReturn(const tw::Value& data) {
     tw::log("fired PGreturn");
     if (data.stringOr("") != "tdsite") return;
-    const std::string link = makerAppsLink();
-    if (link.empty()) {
-        tw::log("CreditController: the setting \"makerSite\" is empty; the maker's apps page opens nothing");
-        return;
-    }
-    engine().system<tw::UrlOpener>().openWeb(link);
+    openOutsideLink(engine(), outsideLink("tdsite"));
 }
 
 }  // namespace tapwise

@@ -26,12 +26,14 @@ bool KeySettings::save() {
     if (before.status == tw::records::FileStatus::Broken) {
         const auto aside = tw::keepAside(*path);
         if (!aside) {
-            tw::log(std::string(kPlayerFile) + " could not be read (" + before.error +
-                    ") nor moved aside; it is left as it is and nothing is written");
+            tw::warnOnce(path->string() + " set aside",
+                         std::string(kPlayerFile) + " could not be read (" + before.error +
+                             ") nor moved aside; it is left as it is and nothing is written");
             return false;
         }
-        tw::log(std::string(kPlayerFile) + " could not be read (" + before.error + "); kept as " +
-                aside->filename().string());
+        tw::warnOnce(path->string() + " set aside", std::string(kPlayerFile) + " could not be read (" +
+                                                        before.error + "); kept as " +
+                                                        aside->filename().string());
     }
     // A file that was read keeps its library name, so the program that wrote it can read it again.
     const auto libraries =
@@ -49,7 +51,8 @@ bool KeySettings::load() {
     const auto read = tw::records::readPlayerFile(*path);
     if (read.status == tw::records::FileStatus::Missing) return false;
     if (read.status == tw::records::FileStatus::Broken) {
-        tw::log(std::string(kPlayerFile) + " could not be read (" + read.error + "); nothing changed");
+        tw::warnOnce(path->string(),
+                     std::string(kPlayerFile) + " could not be read (" + read.error + "); nothing changed");
         return false;
     }
     health = read.value.health;

@@ -4,6 +4,7 @@
 
 #include "engine/messages/dispatcher.hpp"
 #include "engine/render/ui.hpp"
+#include "parent/outside_links.hpp"
 
 namespace tapwise {
 
@@ -41,9 +42,9 @@ void RatePopup::goRateStar(int numStar) {
 
 void RatePopup::RateBtn() {
     if (rateNum >= 0 && rateNum <= 2)
-        engine().dispatcher().send("PARENTGATE", std::string("CONTACTUS"));
+        askGateForLink(engine(), "CONTACTUS", "contactus");
     else if (rateNum >= 3 && rateNum <= 4)
-        engine().dispatcher().send("PARENTGATE", std::string("RATING"));
+        askGateForLink(engine(), "RATING", "rateme");
 }
 
 }  // namespace tapwise

@@ -8,6 +8,7 @@
 #include "engine/messages/dispatcher.hpp"
 #include "engine/net/url_opener.hpp"
 #include "engine/render/ui.hpp"
+#include "parent/outside_links.hpp"
 
 namespace tapwise {
 namespace {
@@ -22,11 +23,6 @@ constexpr GatedButton kGatedButtons[] = {
 };
 
 constexpr std::string_view kReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
-
-void nothingToOpen(std::string_view link, std::string_view settingKey) {
-    tw::log("SettingController: the setting \"" + std::string(settingKey) + "\" is empty; " +
-            std::string(link) + " opens nothing");
-}
 
 }  // namespace
 
@@ -101,7 +97,8 @@ void SettingController::BtnTapped(const std::string& btnName) {
     }
     for (const GatedButton& b : kGatedButtons) {
         if (b.button != btnName) continue;
-        engine().dispatcher().send("PARENTGATE", std::string(b.action));
+        // A link that would open nothing asks no gate: the grown-up would answer it for nothing.
+        askGateForLink(engine(), b.action, b.button);
         return;
     }
     if (btnName == "close")
@@ -111,57 +108,24 @@ void SettingController::BtnTapped(const std::string& btnName) {
 }
 
 std::string SettingController::storeLink() const {
-    const std::string store = setting("storeAddress");
-    if (store.empty() || GplayBundleId.empty()) return {};
-    // The identifier is escaped like the other parts: a real one ([A-Za-z0-9._]) is unchanged,
-    // and a value with "&" or "#" cannot add to the store's query.
-    return store + "/store/apps/details?id=" + MyEscapeURL(GplayBundleId);
+    return outsideLink("rateme").url;
 }
 
 std::string SettingController::developerLink() {
-    const std::string store = setting("storeAddress");
-    const std::string developer = setting("developerName");
-    if (store.empty() || developer.empty()) return {};
-    return store + "/store/apps/developer?id=" + MyEscapeURL(developer) + "&hl=en";
+    return outsideLink("moregames").url;
 }
 
 std::string SettingController::mailLink() const {
-    const std::string address = setting("supportMail");
-    if (address.empty()) return {};
-    return "mailto:" + address + "?subject=" + MyEscapeURL("Feedback for " + AppName + " Gplay") +
-           "&body=" + MyEscapeURL("Your Message:");
+    return outsideLink("contactus").url;
 }
 
 void SettingController::OnParentGateReturn(const tw::Value& data) {
     tw::log("fired PGreturn");
     const std::string key = data.stringOr("");
-    auto& urls = engine().system<tw::UrlOpener>();
-    if (key == "rateme") {
-        const std::string link = storeLink();
-        if (link.empty())
-            nothingToOpen("the store page", GplayBundleId.empty() ? "packageId" : "storeAddress");
-        else
-            urls.openWeb(link);
-    } else if (key == "moregames") {
-        const std::string link = developerLink();
-        if (link.empty())
-            nothingToOpen("the maker's store page",
-                          setting("storeAddress").empty() ? "storeAddress" : "developerName");
-        else
-            urls.openWeb(link);
-    } else if (key == "privacy" || key == "likeus") {
-        const char* settingKey = key == "privacy" ? "privacyPage" : "socialPage";
-        const std::string link = setting(settingKey);
-        if (link.empty())
-            nothingToOpen(key == "privacy" ? "the privacy page" : "the social page", settingKey);
-        else
-            urls.openWeb(link);
-    } else if (key == "contactus") {
-        const std::string link = mailLink();
-        if (link.empty())
-            nothingToOpen("the feedback mail", "supportMail");
-        else
-            urls.openMail(link);
+    for (const GatedButton& b : kGatedButtons) {
+        if (b.button != key) continue;
+        openOutsideLink(engine(), outsideLink(key));
+        return;
     }
 }
 

@@ -20,7 +20,8 @@ namespace tapwise {
  * "moregames" the maker's store page, "privacy" and "likeus" the maker's
  * privacy and social pages, "contactus" the feedback mail. The addresses
  * come from the settings (storeAddress, developerName, privacyPage,
- * socialPage, supportMail); an empty one opens nothing and logs why.
+ * socialPage, supportMail; see outside_links.hpp). A link whose setting is
+ * empty or whose address the opener refuses asks no gate and says why.
  */
 class SettingController : public tw::Component {
   public:

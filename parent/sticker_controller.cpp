@@ -208,12 +208,14 @@ bool StickerController::readListOnce() {
         case tw::records::FileStatus::Broken: {
             const auto aside = tw::keepAside(*path);
             if (!aside) {
-                tw::log(std::string(kStickerFile) + " could not be read (" + read.error +
-                        ") nor moved aside; it is left as it is and nothing is written");
+                tw::warnOnce(path->string() + " set aside",
+                             std::string(kStickerFile) + " could not be read (" + read.error +
+                                 ") nor moved aside; it is left as it is and nothing is written");
                 return false;
             }
-            tw::log(std::string(kStickerFile) + " could not be read (" + read.error + "); kept as " +
-                    aside->filename().string() + ", and a new sticker file is begun");
+            tw::warnOnce(path->string() + " set aside",
+                         std::string(kStickerFile) + " could not be read (" + read.error + "); kept as " +
+                             aside->filename().string() + ", and a new sticker file is begun");
             break;
         }
     }

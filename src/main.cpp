@@ -51,6 +51,16 @@ std::string lacksMessage(const std::filesystem::path& dataDir, size_t missing, c
            "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
 }
 
+/** The start-up failure of a data folder with files that do not decode, the first kShownMissing named. */
+std::string brokenMessage(const std::filesystem::path& dataDir, const std::vector<std::string>& broken) {
+    std::string names;
+    for (size_t i = 0; i < broken.size() && i < kShownMissing; ++i) names += (i ? ", " : "") + broken[i];
+    return dataDir.string() + " has " + std::to_string(broken.size()) +
+           " of the files the title screen needs " + (broken.size() == 1 ? "that does" : "that do") +
+           " not decode (" + names + (broken.size() > kShownMissing ? ", ..." : "") +
+           "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +100,19 @@ int main(int argc, char** argv) {
                     std::string(tapwise::versionString()).c_str());
         return 0;
     }
+    // Without a home the preferences land in the folder the app was started from: say where.
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    const bool homeless =
+        !opt.userDir && unset("TAPWISE_USER_DIR") && unset("XDG_CONFIG_HOME") && unset("HOME");
+    if (homeless) {
+        std::error_code ec;
+        const auto where = std::filesystem::absolute(userDir, ec);
+        tw::warn("neither HOME nor XDG_CONFIG_HOME is set; preferences and downloads go to " +
+                 tw::escapeForLog((ec ? userDir : where).string(), 400));
+    }
     if (dataDir.empty())
         return fail(
             "no data folder found next to the program (share/tapwise or data/ holding index.txt); "
@@ -127,7 +150,11 @@ int main(int argc, char** argv) {
     // Looked up once the window is up: fontconfig's start-up is the slowest step before it.
     if (tw::TextMeasure::fontFile().empty()) return fail(tw::TextMeasure::missingFontMessage());
 
-    tw::AppData::setFolder(opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath(kProgram));
+    std::filesystem::path appDataDir =
+        opt.userDir ? *opt.userDir / "data" : tw::SdlBackend::prefPath(kProgram);
+    // The system's folder needs XDG_DATA_HOME or HOME; without them the downloads go with the preferences.
+    if (appDataDir.empty()) appDataDir = userDir / "data";
+    tw::AppData::setFolder(appDataDir);
     tapwise::bootstrap(engine, userDir, true);  // preferences, scenes and templates
     // Outside links open in the desktop's browser or mail program; a screenshot run only records them.
     if (!window.offscreen) engine.system<tw::UrlOpener>().setLauncher(std::make_unique<tw::SdlUrlLauncher>());
@@ -135,6 +162,9 @@ int main(int argc, char** argv) {
     if (const std::vector<std::string> missing = tw::Resources::misses(); !missing.empty())
         return fail(
             lacksMessage(dataDir, missing.size(), "the pictures and sounds the title screen needs", missing));
+    // A file that is there but does not decode plays as a gap on the screen, like a missing one.
+    if (const std::vector<std::string> broken = tw::Resources::undecodable(); !broken.empty())
+        return fail(brokenMessage(dataDir, broken));
 
     if (opt.screenshot) {
         if (opt.typed) engine.system<tw::UISystem>().typeWhenFocused(*opt.typed);

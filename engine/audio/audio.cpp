@@ -207,7 +207,15 @@ ClipPtr AudioClip::fromFile(const std::string& file, std::string_view path) {
         made->floatSamples = info->isFloat;
         clip = std::move(made);
     } else {
-        log("Audio clip " + shown + " is not a readable WAV (" + why + "): " + file);
+        // A clip of the data folder is said without --verbose; the start-up ends on one the title needs.
+        const std::string line =
+            "Audio clip " + shown + " is not a readable WAV (" + why + "): " + escapeForLog(file, 400);
+        if (path.empty()) {
+            log(line);
+        } else {
+            Resources::noteUndecodable(path, "not a readable WAV: " + why);
+            warn(line);
+        }
     }
     if (c.entries.size() >= kMaxCached) c.entries.clear();
     c.entries[std::move(key)] = CacheEntry{size, mtime, clip};

@@ -23,6 +23,7 @@ struct State {
     std::map<std::string, std::string, std::less<>> index;  // resource path -> file below root
     std::set<std::string, std::less<>> logged;
     bool loggedOverflow = false;
+    std::map<std::string, std::string, std::less<>> undecodable;  // resource path -> why
 };
 
 State& state() {
@@ -85,6 +86,7 @@ bool Resources::setRoot(const fs::path& dataDir) {
     s.index.clear();
     s.logged.clear();
     s.loggedOverflow = false;
+    s.undecodable.clear();
     if (!in) {
         s.root.clear();
         log("Resource index not found: " + indexFile.string());
@@ -128,6 +130,20 @@ std::vector<std::string> Resources::misses() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return {s.logged.begin(), s.logged.end()};
+}
+
+void Resources::noteUndecodable(std::string_view path, std::string_view why) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.undecodable.size() < kMaxLoggedMisses) s.undecodable.emplace(std::string(path), std::string(why));
+}
+
+std::vector<std::string> Resources::undecodable() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::vector<std::string> out;
+    for (const auto& [path, why] : s.undecodable) out.push_back(path + " (" + why + ")");
+    return out;
 }
 
 fs::path Resources::root() {

@@ -61,6 +61,16 @@ class Resources {
     static FileCheck checkFiles(std::size_t keep = 5);
     /** The distinct paths asked for so far that the index did not have (or that were unsafe), sorted. */
     static std::vector<std::string> misses();
+
+    /**
+     * Notes that the file of resource `path` is there but does not decode
+     * (junk in a picture, a clip that is not a WAV), with why; the caller
+     * warns. The start-up treats these like missing files. Forgotten at
+     * setRoot.
+     */
+    static void noteUndecodable(std::string_view path, std::string_view why);
+    /** The paths noted by noteUndecodable, sorted, each as "path (why)". */
+    static std::vector<std::string> undecodable();
 };
 
 /** What the app calls its data folder, for locateDataDir. */

@@ -17,6 +17,12 @@ enum class UrlProblem {
     BadScheme,     // not http or https (web), not mailto (mail)
     NoHost,        // "http:" without "//" and a host
     BadMailAddress,
+    UserInfo,         // "user:pass@" before the host: the text a reader takes for the host is not the host
+    BadHost,          // not a host name, an IPv4 address or a bracketed IPv6 address, or a bad port
+    NotUrlCharacter,  // printable, but not a character RFC 3986 allows there (quotes, backticks, <>{}|\^ ...)
+    BadEscape,        // a "%" not followed by two hex digits
+    HeaderField,      // a mail field other than one subject and one body (cc, bcc, to ...)
+    SecondQuery,      // a second "?" in a mail link: fields after it would belong to someone else
 };
 
 /** A short reason for log lines, e.g. "not an http or https address". */
@@ -48,7 +54,19 @@ class UrlRecorder : public UrlLauncher {
  * addresses (openWeb) and mailto links (openMail, for the feedback mail)
  * pass; an address that is empty, longer than kMaxLength bytes, or holds a
  * control character, a space or any byte outside printable ASCII is refused
- * whole and logged, never trimmed or repaired. Nothing runs a shell.
+ * whole, never trimmed or repaired. Nothing runs a shell.
+ *
+ * A web address is checked as a URL: "//", a host name, an IPv4 address or
+ * a bracketed IPv6 address with an optional port, no userinfo ("a@" before
+ * the host, which people and programs read differently), and after the host
+ * only the characters RFC 3986 allows there, every "%" starting an escape of
+ * two hex digits. A mail link holds exactly one plain address (letters,
+ * digits and ".+-_" before the "@", a host name after it) and at most a
+ * subject and a body: a "?" or a cc, bcc or to field that came in with the
+ * address is refused, so a setting cannot add recipients.
+ *
+ * Every refusal is a warning (stderr once per address in a run) with the
+ * reason and the address escaped for the log.
  *
  * One per engine (engine.system<UrlOpener>()); its launcher is a UrlRecorder
  * until the window back end installs the real one, so headless runs open
@@ -69,6 +87,24 @@ class UrlOpener : public Subsystem {
     /** The checks of openWeb and openMail, without opening. */
     [[nodiscard]] static UrlProblem checkWeb(std::string_view url);
     [[nodiscard]] static UrlProblem checkMail(std::string_view link);
+    /**
+     * The check of a configured mail address (the "supportMail" setting) before
+     * the app adds its own subject and body: one plain address and nothing
+     * else, so any "?" (a field of its own) is a HeaderField.
+     */
+    [[nodiscard]] static UrlProblem checkMailAddress(std::string_view address);
+
+    /**
+     * Whether openWeb would take the address, asked before anything is shown
+     * for it (the parental gate): false warns once per address with the
+     * reason and `what` the address was for ("the store page"), so a grown-up
+     * who would answer the gate for nothing is told.
+     */
+    static bool willOpenWeb(std::string_view url, std::string_view what);
+    /** The one line for a refused address (stderr once per address in a run); `what` may be empty. */
+    static void warnRefused(std::string_view url, UrlProblem problem, std::string_view what);
+    /** The one line for a link whose setting is empty (stderr once per setting in a run). */
+    static void warnEmptySetting(std::string_view settingKey, std::string_view what);
 
     /** Replaces the launcher; nullptr puts a fresh recorder back. */
     void setLauncher(std::unique_ptr<UrlLauncher> launcher);

@@ -164,7 +164,9 @@ SpritePtr Sprite::load(std::string_view path) {
     auto size = readSize(*file);
     if (!size) {
         c.unreadable.insert(key);
-        log("Sprite has no readable size: " + std::string(path) + " (" + file->string() + ")");
+        Resources::noteUndecodable(path, "not a PNG or SVG picture with a size");
+        warn("Sprite has no readable size: " + std::string(path) + " (" + escapeForLog(file->string(), 400) +
+             ")");
         return nullptr;
     }
     auto s = std::make_shared<Sprite>();

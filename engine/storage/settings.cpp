@@ -76,8 +76,8 @@ std::optional<Settings::Values> Settings::parse(std::string_view text, std::stri
         // e.byte counts from 1; the library's own text names the fault.
         std::string why = e.what();
         if (auto at = why.find("parse error"); at != std::string::npos) why = why.substr(at);
-        report(problems,
-               "settings file " + std::string(label) + " is not valid JSON (" + why + "); it is ignored");
+        report(problems, "settings file " + std::string(label) + " is not valid JSON (" + escapeForLog(why) +
+                             "); it is ignored");
         return std::nullopt;
     }
     if (!j.is_object()) {
@@ -88,12 +88,13 @@ std::optional<Settings::Values> Settings::parse(std::string_view text, std::stri
     Values out;
     for (const auto& [key, value] : j.items()) {
         if (!isKnown(key)) {
-            report(problems,
-                   "settings file " + std::string(label) + ": unknown key \"" + key + "\" is ignored");
+            report(problems, "settings file " + std::string(label) + ": unknown key \"" +
+                                 escapeForLog(key, 64) + "\" is ignored");
             continue;
         }
         if (!value.is_string()) {
-            report(problems, "settings file " + std::string(label) + ": the value of \"" + key +
+            report(problems, "settings file " + std::string(label) + ": the value of \"" +
+                                 escapeForLog(key, 64) +
                                  "\" is not a text in double quotes; that key is ignored");
             continue;
         }

@@ -194,6 +194,9 @@ TEST_F(AdConfigTest, AServerThatIsDownOrFailsLeavesTheSceneValuesAndTheBanner) {
         EXPECT_FALSE(fs::exists(cacheFile()));
         EXPECT_FALSE(tw::Prefs::hasKey(AdManager::kStampKey));
         EXPECT_FALSE(run->logs().contains("good"));
+        EXPECT_TRUE(
+            run->logs().contains("The ad configuration could not be downloaded from http://127.0.0.1:"))
+            << "said, with the address and the reason, not only with --verbose";
         tw::Settings::set("adConfigAddress", server.url(kPath));
     }
 }

@@ -630,7 +630,7 @@ TEST_F(CrossPromoTest, TheLaterOfTwoPressesOpensOnceTheGateApproves) {
     EXPECT_EQ(opened().size(), 1u);
 }
 
-TEST_F(CrossPromoTest, OnlyWebLinksOpenAndAMissingOneAsksNoGate) {
+TEST_F(CrossPromoTest, OnlyWebLinksOpenAndARefusedOrMissingOneAsksNoGate) {
     site.links[9] = "file:///etc/passwd";
     site.links[11] = "javascript:alert(1)";
     site.links[13] = "";
@@ -642,8 +642,8 @@ TEST_F(CrossPromoTest, OnlyWebLinksOpenAndAMissingOneAsksNoGate) {
         int num;
         bool asksGate;
         bool opens;
-    } cases[] = {{9, true, false},   {11, true, false}, {13, false, false},
-                 {15, false, false}, {17, true, true},  {99, false, false}};
+    } cases[] = {{9, false, false},  {11, false, false}, {13, false, false},
+                 {15, false, false}, {17, true, true},   {99, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.num);
         run->engine().dispatcher().clearHistory();
@@ -655,7 +655,8 @@ TEST_F(CrossPromoTest, OnlyWebLinksOpenAndAMissingOneAsksNoGate) {
         EXPECT_EQ(asked, c.asksGate ? 1 : 0);
         EXPECT_EQ(opened().size(), c.opens ? 1u : 0u);
     }
-    EXPECT_TRUE(run->logs().contains("file:///etc/passwd"));
+    EXPECT_TRUE(run->logs().contains(
+        "URL refused (not an address this app opens): file:///etc/passwd; link button 9 opens nothing"));
 }
 
 TEST_F(CrossPromoTest, LinksWorkAgainAfterThePanelIsDisabledAndEnabled) {

@@ -124,6 +124,25 @@ TEST_F(CreditPartsTest, TheMakersNameAsksTheGateWithoutASoundAndCloseOnlySounds)
     EXPECT_EQ(opened().size(), 1u);
 }
 
+TEST_F(CreditPartsTest, BothWaysToTheMakersSiteAskNoGateWhenItWouldOpenNothing) {
+    auto* maker = target("tandrel", -3.f);
+    for (const char* site : {"", "https://maker.example.net/a b", "https://maker.example.net@evil.example"}) {
+        SCOPED_TRACE(site);
+        tw::Settings::set("makerSite", site);
+        requests.clear();
+        controller->creditEvent(2);
+        e.system<tw::PointerSystem>().tapObject(maker);
+        run.frames(2);
+        EXPECT_TRUE(requests.empty()) << "no gate";
+        EXPECT_TRUE(opened().empty());
+    }
+    EXPECT_TRUE(
+        run.logs().contains("the setting \"makerSite\" is empty; the maker's apps page opens nothing"));
+    EXPECT_TRUE(run.logs().contains(
+        "URL refused (a user name or password before the host): "
+        "https://maker.example.net@evil.example/app; the maker's apps page opens nothing"));
+}
+
 TEST_F(CreditPartsTest, OnlyTheSitesKeyOpensAndTheSiteComesFromTheSettings) {
     for (const tw::Value& key : {tw::Value("rateme"), tw::Value("TDSITE"), tw::Value(2), tw::Value()})
         e.dispatcher().send("PARENTGATERETURN", key);

@@ -3,11 +3,13 @@
 // buttons that only change the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/app_settings.hpp"
 #include "app/music_manager.hpp"
+#include "engine/core/log.hpp"
 #include "engine/net/url_opener.hpp"
 #include "parent/setting_controller.hpp"
 #include "tests/parent/parent_world.hpp"
@@ -184,6 +186,51 @@ TEST_F(SettingScreenTest, AnEmptyAddressOpensNothingAndSaysWhich) {
         EXPECT_TRUE(opened().empty());
         EXPECT_TRUE(run->logs().contains(std::string("the setting \"") + c.setting + "\" is empty"));
     }
+    tw::Settings::setDefaults(tapwise::kSettingDefaults);
+}
+
+TEST_F(SettingScreenTest, ALinkThatWouldOpenNothingAsksNoGateAndSaysWhyOnceOnStderr) {
+    struct Case {
+        const char* setting;
+        const char* value;
+        const char* button;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"privacyPage", "", "privacy",
+         "the setting \"privacyPage\" is empty; the privacy page opens nothing"},
+        {"supportMail", "a@b.c?cc=x@evil.example&bcc=y@evil.example", "contactus",
+         "URL refused (a mail field other than one subject and one body): "
+         "mailto:a@b.c?cc=x@evil.example&bcc=y@evil.example; the feedback mail opens nothing"},
+        {"supportMail", "\"a\"@b.c", "contactus", "URL refused (not one plain mail address)"},
+        {"socialPage", "https://user:pass@evil.example\\@www.example.com/", "likeus",
+         "URL refused (a user name or password before the host): "
+         "https://user:pass@evil.example\\x5c@www.example.com/; the social page opens nothing"},
+        {"storeAddress", "javascript:alert(1)//", "rateme", "URL refused (not an address this app opens)"},
+        {"developerName", "", "moregames", "the setting \"developerName\" is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + c.button);
+        tw::Log::resetWarnedKeys();
+        tapwise::ensureSettings();
+        tw::Settings::setDefaults(tapwise::kSettingDefaults);
+        tw::Settings::set(c.setting, c.value);
+        openAt("SettingScreen");
+        ASSERT_TRUE(gate()->AndroidParentGate);
+        tw::Log::setWarningsToStderr(true, "tapwise: ");
+        ::testing::internal::CaptureStderr();
+        controller()->BtnTapped(c.button);
+        controller()->BtnTapped(c.button);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        tw::Log::setWarningsToStderr(false);
+        EXPECT_EQ(sent("PARENTGATE"), 0) << "no gate for a link that opens nothing";
+        EXPECT_FALSE(gate()->panelShown());
+        EXPECT_TRUE(opened().empty());
+        EXPECT_EQ(err.find("tapwise: "), 0u) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line, the first time: " << err;
+    }
+    tw::Log::resetWarnedKeys();
     tw::Settings::setDefaults(tapwise::kSettingDefaults);
 }
 

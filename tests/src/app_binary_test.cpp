@@ -68,7 +68,7 @@ struct Child {
 
 /** Starts `program args...` with the environment changed by `env` (an empty value removes the name). */
 Child start(const fs::path& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env) {
+            const std::map<std::string, std::string>& env, const fs::path& cwd = {}) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
@@ -96,6 +96,7 @@ Child start(const fs::path& program, const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     Child c;
     EXPECT_EQ(::posix_spawn(&c.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0)
         << program;
@@ -146,13 +147,13 @@ class AppBinaryTest : public ::testing::Test {
 
     /** Runs the program to its end; its exit status, and its stderr in `err`. */
     int run(const std::vector<std::string>& args, std::string& err,
-            std::map<std::string, std::string> env = {}) {
+            std::map<std::string, std::string> env = {}, const fs::path& cwd = {}) {
         env.emplace("HOME", (root / "home").string());
         env.emplace("XDG_CONFIG_HOME", (root / "home" / ".config").string());
         env.emplace("XDG_DATA_HOME", (root / "home" / ".local" / "share").string());
         env.emplace("SDL_AUDIODRIVER", "dummy");
         env.emplace("TAPWISE_USER_DIR", "");
-        const Child c = start(kApp, args, env);
+        const Child c = start(kApp, args, env, cwd);
         return c.wait(err);
     }
 
@@ -196,6 +197,112 @@ TEST_F(AppBinaryTest, ADataFolderMissingFilesTheScenesNeedEndsWithTheirPaths) {
     }
 }
 
+TEST_F(AppBinaryTest, ADataFileThatDoesNotDecodeEndsTheStartNamingIt) {
+    struct Case {
+        const char* what;
+        std::string path;  // resource path
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"junk in the Play button's picture", "sprites/ui/play", "junk \x1b[31m not a picture\n"},
+        {"an empty picture", "sprites/ui/title", ""},
+        {"a title music that is not a WAV", "audio/music/theme", "RIFF\x10\0\0\0WAVEjunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "data");
+        const fs::path data = dataWithout({});
+        std::string file;
+        {
+            std::ifstream index(data / "index.txt");
+            std::string line;
+            while (std::getline(index, line))
+                if (line.starts_with(c.path + "\t")) file = line.substr(c.path.size() + 1);
+        }
+        ASSERT_FALSE(file.empty());
+        fs::remove(data / file);
+        std::ofstream(data / file, std::ios::binary) << c.bytes;
+        std::string err;
+        const int code = run({"--datadir", data.string(), "--userdir", (root / "user").string(),
+                              "--screenshot", (root / "shot.png").string()},
+                             err);
+        EXPECT_EQ(code, 1) << err;
+        EXPECT_NE(err.find("that does not decode (" + c.path + " ("), std::string::npos) << err;
+        EXPECT_NE(err.find((data / file).string()), std::string::npos) << "the file is named: " << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << "no byte of the file reaches the terminal";
+        EXPECT_FALSE(fs::exists(root / "shot.png")) << "no picture with a gap as if all were well";
+    }
+}
+
+TEST_F(AppBinaryTest, WithoutAHomeItSaysWhereThePreferencesGo) {
+    fs::create_directories(root / "cwd");
+    std::string err;
+    const int code = run({"--screenshot", (root / "shot.png").string()}, err,
+                         {{"HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}}, root / "cwd");
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find("neither HOME nor XDG_CONFIG_HOME is set; preferences and downloads go to " +
+                       (root / "cwd" / ".tapwise").string()),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_TRUE(fs::exists(root / "cwd" / ".tapwise" / "prefs.json")) << "and they went there";
+}
+
+TEST_F(AppBinaryTest, ALinkButtonWithAnEmptySettingOpensNoGate) {
+    // The gate's close button can be tapped only while the gate is shown.
+    const std::vector<std::string> walk{"--tap",         "SettingButton", "--tap",
+                                        "PrivacyButton", "--tap",         "GateClose"};
+    struct Case {
+        const char* what;
+        const char* settings;  // the user's settings.json; nullptr: none
+        int code;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"the shipped address asks the gate", nullptr, 0, {}},
+        {"an empty address asks none",
+         R"({"privacyPage": ""})",
+         1,
+         {"the setting \"privacyPage\" is empty; the privacy page opens nothing",
+          "no object named \"GateClose\""}},
+        {"a refused address asks none",
+         R"({"privacyPage": "https://user:pass@evil.example\\@www.example.com/"})",
+         1,
+         {"URL refused (a user name or password before the host): "
+          "https://user:pass@evil.example\\x5c@www.example.com/; the privacy page opens nothing",
+          "no object named \"GateClose\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "user");
+        fs::create_directories(root / "user");
+        if (c.settings) std::ofstream(root / "user" / "settings.json") << c.settings;
+        std::vector<std::string> args{"--userdir", (root / "user").string(), "--screenshot",
+                                      (root / "shot.png").string()};
+        args.insert(args.end(), walk.begin(), walk.end());
+        std::string err;
+        EXPECT_EQ(run(args, err), c.code) << err;
+        for (const auto& text : c.said) EXPECT_NE(err.find(text), std::string::npos) << err;
+        if (c.code == 0) EXPECT_TRUE(err.empty()) << err;
+    }
+}
+
+TEST_F(AppBinaryTest, AnAudioDeviceThatCannotBeOpenedIsSaidOnceAndThePlayGoesOn) {
+    // A window without a display (SDL's offscreen driver) and an audio driver that is not there.
+    const std::map<std::string, std::string> env{{"SDL_VIDEODRIVER", "offscreen"},
+                                                 {"SDL_AUDIODRIVER", "no-such-driver"},
+                                                 {"HOME", (root / "home").string()},
+                                                 {"TAPWISE_USER_DIR", ""}};
+    const Child app = start(kApp, {"--userdir", (root / "user").string()}, env);
+    std::string err;
+    ASSERT_TRUE(app.readUntil("the app plays on without it\n", err)) << err;
+    ::kill(app.pid, SIGTERM);
+    EXPECT_EQ(app.wait(err), 0) << "it played on until asked to quit: " << err;
+    EXPECT_NE(err.find("tapwise: No sound: the audio device cannot be opened ("), std::string::npos) << err;
+    EXPECT_NE(err.find("no-such-driver"), std::string::npos) << "with the reason: " << err;
+    EXPECT_EQ(lines(err), 1) << "once: " << err;
+}
+
 TEST_F(AppBinaryTest, PreferencesThatCannotBeSavedAreSaidAndTheGamePlaysOn) {
     std::ofstream(root / "not-a-folder") << "x";
     std::string err;
@@ -226,6 +333,12 @@ TEST_F(AppBinaryTest, FailuresAtStartSayWhatAndWhyInOneLine) {
          {},
          1,
          {"could not write " + shot, "No such file or directory"},
+         {}},
+        {"a screenshot onto a full disk (every write checked, the close too)",
+         {"--screenshot", "/dev/full"},
+         {},
+         1,
+         {"could not write /dev/full: No space left on device"},
          {}},
         {"a display that is set but not there",
          {},

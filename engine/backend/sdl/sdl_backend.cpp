@@ -13,6 +13,8 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/audio/audio.hpp"
 #include "engine/backend/sdl/sdl_audio.hpp"
@@ -20,6 +22,7 @@
 #include "engine/backend/sdl/x11_watch.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/pointer.hpp"
+#include "engine/net/image.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/ui.hpp"
@@ -389,11 +392,16 @@ void SdlBackend::updateTextInput() {
 }
 
 void SdlBackend::pollAudio() {
-    if (!audio_ || !audio_->poll()) return;
+    // A play may have settled the output already (it polls too): report on the state, once.
+    if (!audio_ || audioSaid_) return;
+    audio_->poll();
+    if (audio_->state() == SdlMixerOutput::State::Opening) return;
+    audioSaid_ = true;
     if (audio_->state() == SdlMixerOutput::State::Ready)
         log("Audio: " + audio_->detail());
     else
-        log("Audio: none (" + audio_->detail() + "); sounds are timed but not heard");
+        warnOnce("audio device", "No sound: the audio device cannot be opened (" + audio_->detail() +
+                                     "); the app plays on without it");
 }
 
 void SdlBackend::pollEvents() {
@@ -523,6 +531,32 @@ void SdlBackend::run() {
     finishQuit();
 }
 
+namespace {
+
+/**
+ * Writes `bytes` to `file` (made or emptied first; a device or pipe taken as
+ * it is), every write and the close checked: "" when all of it went out,
+ * else the system's reason. A full disk can show only at the close.
+ */
+std::string writeWhole(const std::filesystem::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    int error = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
+}  // namespace
+
 bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds,
                             const std::vector<std::string>& taps) {
     if (!renderer_) {
@@ -557,17 +591,16 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, double seconds,
                                            shot->pitch) == 0;
     if (!ok) error_ = std::string("could not read the picture back: ") + SDL_GetError();
     if (ok) {
-        // SDL_image says only that it could not open the file; the system says why.
-        errno = 0;
-        if (std::FILE* probe = std::fopen(file.c_str(), "wb")) {
-            std::fclose(probe);
-            if (IMG_SavePNG(shot, file.string().c_str()) != 0) {
-                ok = false;
-                error_ = "could not write " + file.string() + ": " + IMG_GetError();
-            }
-        } else {
+        Image picture = Image::blank(outW_, outH_);
+        const auto row = static_cast<size_t>(outW_) * 4;
+        for (int y = 0; y < outH_; ++y)
+            std::memcpy(picture.pixel(0, y), static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch,
+                        row);
+        const std::optional<std::string> png = encodePng(picture);
+        std::string why = png ? writeWhole(file, *png) : std::string("the picture could not be encoded");
+        if (!why.empty()) {
             ok = false;
-            error_ = "could not write " + file.string() + ": " + std::strerror(errno);
+            error_ = "could not write " + file.string() + ": " + why;
         }
     }
     if (shot) SDL_FreeSurface(shot);

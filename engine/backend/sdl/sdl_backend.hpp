@@ -139,6 +139,7 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     SdlMixerOutput* audio_ = nullptr;  // owned by the engine's AudioSystem
+    bool audioSaid_ = false;           // whether the device's opening has been reported
     bool sdlStarted_ = false, ttfStarted_ = false;
     bool offscreen_ = false;
     bool canWait_ = false;

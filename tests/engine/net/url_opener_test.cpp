@@ -43,6 +43,44 @@ TEST(UrlOpener, OnlyWellFormedWebAddressesPass) {
         {"https://www.example.com/\t", UrlProblem::BadCharacter},
         {"https://www.example.com/\x7f", UrlProblem::BadCharacter},
         {"https://www.example.com/caf\xc3\xa9", UrlProblem::BadCharacter},
+        // Hosts: names, IPv4, bracketed IPv6, ports.
+        {"https://127.0.0.1:8080/a", UrlProblem::None},
+        {"http://[::1]:80/", UrlProblem::None},
+        {"http://[2001:db8::1]", UrlProblem::None},
+        {"https://www.example.com:443", UrlProblem::None},
+        {"https://www.example.com:", UrlProblem::BadHost},
+        {"https://www.example.com:0", UrlProblem::BadHost},
+        {"https://www.example.com:65536", UrlProblem::BadHost},
+        {"https://www.example.com:80x", UrlProblem::BadHost},
+        {"https://256.1.1.1/", UrlProblem::BadHost},
+        {"https://1.2.3/", UrlProblem::BadHost},
+        {"https://-bad.example.com/", UrlProblem::BadHost},
+        {"https://a..example.com/", UrlProblem::BadHost},
+        {"https://[::1/", UrlProblem::BadHost},
+        {"https://[zz::1]/", UrlProblem::BadHost},
+        // Userinfo: what a reader takes for the host is not where the browser goes.
+        {"https://user:pass@evil.example\\@www.example.com/", UrlProblem::UserInfo},
+        {"https://www.example.com@evil.example/", UrlProblem::UserInfo},
+        {"https://@www.example.com/", UrlProblem::UserInfo},
+        // Only the characters RFC 3986 allows, every escape whole.
+        {"https://www.example.com/a%20b?q=%3F#frag", UrlProblem::None},
+        {"https://www.example.com/a?b=c?d", UrlProblem::None},  // "?" may stand in a web query
+        {"https://www.example.com/a%2", UrlProblem::BadEscape},
+        {"https://www.example.com/a%zz", UrlProblem::BadEscape},
+        {"https://www.example.com/100%", UrlProblem::BadEscape},
+        {"https://www.example.com/\"onmouseover=x", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/'a'", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/`id`", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/<script>", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/{a}", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/a|b", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/a\\b", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com\\evil.example/", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/a^b", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/[x]", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/a#b#c", UrlProblem::NotUrlCharacter},
+        {"https://www.exa<mple.com/", UrlProblem::NotUrlCharacter},
+        {"https://www.example.com/ a", UrlProblem::BadCharacter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.substr(0, 60));
@@ -67,12 +105,52 @@ TEST(UrlOpener, MailLinksNeedOneAddressAndTheMailScheme) {
         {"mailto:@example.com", UrlProblem::BadMailAddress},
         {"mailto:a@example.com&cc=b@example.org", UrlProblem::BadMailAddress},
         {"mailto:a@example.com?subject=two words", UrlProblem::BadCharacter},
+        {"mailto:a@b.c?cc=x@evil.example&bcc=y@evil.example", UrlProblem::HeaderField},
+        {"mailto:a@b.c?subject=x&bcc=y@evil.example", UrlProblem::HeaderField},
+        {"mailto:a@b.c?to=y@evil.example", UrlProblem::HeaderField},
+        {"mailto:a@b.c?subject=x&subject=y", UrlProblem::HeaderField},
+        {"mailto:a@b.c?subject", UrlProblem::HeaderField},
+        {"mailto:a@b.c?cc=x@evil.example?subject=Hi&body=Yo", UrlProblem::SecondQuery},
+        {"mailto:a@b.c?subject=a%2", UrlProblem::BadEscape},
+        {"mailto:a@b.c?subject=`id`", UrlProblem::NotUrlCharacter},
+        {"mailto:a@b.c?body=x#y", UrlProblem::NotUrlCharacter},
+        {"mailto:\"a\"@b.c", UrlProblem::BadMailAddress},
+        {"mailto:a`id`@b.c", UrlProblem::BadMailAddress},
+        {"mailto:<a@b.c>", UrlProblem::BadMailAddress},
+        {"mailto:a@b.c\\", UrlProblem::BadMailAddress},
+        {"mailto:a{}|^@b.c", UrlProblem::BadMailAddress},
+        {"mailto:a@b", UrlProblem::BadMailAddress},
+        {"mailto:a@1.2.3.4", UrlProblem::BadMailAddress},
+        {"mailto:first.last+tag@mail.example.org?body=Hi", UrlProblem::None},
         {"https://www.example.com", UrlProblem::BadScheme},
         {"javascript:a@b", UrlProblem::BadScheme},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         EXPECT_EQ(UrlOpener::checkMail(c.link), c.problem);
+    }
+}
+
+TEST(UrlOpener, AConfiguredMailAddressIsOneAddressAndNothingElse) {
+    struct Case {
+        std::string address;
+        UrlProblem problem;
+    };
+    const Case cases[] = {
+        {"support@example.com", UrlProblem::None},
+        {"", UrlProblem::Empty},
+        {"a@b.c?cc=x@evil.example&bcc=y@evil.example", UrlProblem::HeaderField},
+        {"a@b.c?subject=mine", UrlProblem::HeaderField},
+        {"a@b.c?x?y", UrlProblem::HeaderField},
+        {"a@b.c,x@evil.example", UrlProblem::BadMailAddress},
+        {"\"a\"@b.c", UrlProblem::BadMailAddress},
+        {"a@b.c d@e.f", UrlProblem::BadCharacter},
+        {"a@b.c\n", UrlProblem::BadCharacter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(UrlOpener::checkMailAddress(c.address), c.problem);
+        EXPECT_NE(describe(c.problem), "unknown");
     }
 }
 
