@@ -1,5 +1,6 @@
 #include "ads/canvas_cross_promo.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -258,9 +259,14 @@ void CanvasCrossPromo::sizePictureBoxes() {
     for (int n = 1; n <= crosspromo::kImages; ++n) {
         tw::ImageSize box{kUnplacedSide, kUnplacedSide};
         if (tw::UIImage* place = placeOf(n))
-            if (auto* rect = place->gameObject().getComponent<tw::RectTransform>())
-                box = {std::max(1, static_cast<int>(std::ceil(rect->width())) * kDrawnSizeFactor),
-                       std::max(1, static_cast<int>(std::ceil(rect->height())) * kDrawnSizeFactor)};
+            if (auto* rect = place->gameObject().getComponent<tw::RectTransform>()) {
+                // A place of no size (or a nonsense one) still gets a picture of at least a pixel.
+                auto side = [](float v) {
+                    return static_cast<int>(std::ceil(v >= 1.f ? std::min(v, 16384.f) : 1.f)) *
+                           kDrawnSizeFactor;
+                };
+                box = {side(rect->width()), side(rect->height())};
+            }
         boxes_[static_cast<size_t>(n - 1)] = box;
         total += static_cast<double>(box.width) * box.height * 4;
     }
