@@ -191,7 +191,7 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
     }
     tw::PictureResult decoded{nullptr, {}, "No picture: the download has no body"};
     if (!www.text().empty()) {
-        tw::PictureJob decoding = pictures.decode(www.text(), limitsFor(numUI));
+        tw::PictureJob decoding = pictures.decode(www.takeText(), limitsFor(numUI));
         co_await tw::waitFor(decoding);
         decoded = decoding.take();
     }
