@@ -6,7 +6,10 @@
 // (frames paced at 60 per second, the picture thread never waited for):
 // the longest frame, the peak memory and the decoded total.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -123,27 +126,67 @@ void BM_CrossPromoHugePictures(benchmark::State& state) {
     const fs::path folder =
         fs::temp_directory_path() / ("tapwise-bench-promo-huge-" + std::to_string(::getpid()));
 
+    // Argument 0: a smooth picture (a PNG of a few hundred KB). Argument 1: its top 400 rows noise, so
+    // the PNG is about 6.6 MB, near the 8 MiB a picture download may have, and the compressed bodies
+    // waiting for the picture thread weigh too.
     std::string huge;
     {
         tw::Image img = tw::Image::blank(4096, 4096);
+        uint32_t noise = 12345;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
                 uint8_t* p = img.pixel(x, y);
-                p[0] = static_cast<uint8_t>(x / 16), p[1] = static_cast<uint8_t>(y / 16), p[2] = 90,
+                p[0] = static_cast<uint8_t>(x / 16), p[1] = static_cast<uint8_t>(y / 16), p[2] = 90;
                 p[3] = 255;
+                if (state.range(0) == 1 && y < 400) {
+                    noise = noise * 1664525u + 1013904223u;
+                    p[0] = static_cast<uint8_t>(noise >> 24), p[1] = static_cast<uint8_t>(noise >> 16);
+                    p[2] = static_cast<uint8_t>(noise >> 8);
+                }
             }
         huge = tw::encodePng(img).value_or(std::string());
     }
-    nettest::LoopbackServer server;
-    std::string doc = R"({"lastNetworkUpdate": "1", "A1": {)";
-    for (int n = 1; n <= crosspromo::kImages; ++n) {
-        const std::string path = "/img/" + std::to_string(n) + ".png";
-        server.serve(path, huge, "image/png");
-        doc += "\"" + crosspromo::nameKey(n) + "\": \"Picture " + std::to_string(n) + "\", \"" +
-               crosspromo::downloadKey(n) + "\": \"" + server.url(path) + "\"";
-        doc += n < crosspromo::kImages ? ", " : "}}";
+    const double pngMiB = static_cast<double>(huge.size()) / (1 << 20);
+    // The server runs in a child process, so the memory it holds for its 31 replies is not counted
+    // as the app's.
+    int portPipe[2];
+    if (::pipe(portPipe) != 0) {
+        state.SkipWithError("no pipe");
+        return;
     }
-    server.serve("/promo.json", doc, "application/json");
+    const pid_t serverPid = ::fork();
+    if (serverPid == 0) {
+        ::close(portPipe[0]);
+        nettest::LoopbackServer server;
+        std::string doc = R"({"lastNetworkUpdate": "1", "A1": {)";
+        for (int n = 1; n <= crosspromo::kImages; ++n) {
+            const std::string path = "/img/" + std::to_string(n) + ".png";
+            server.serve(path, huge, "image/png");
+            doc += "\"" + crosspromo::nameKey(n) + "\": \"Picture " + std::to_string(n) + "\", \"" +
+                   crosspromo::downloadKey(n) + "\": \"" + server.url(path) + "\"";
+            doc += n < crosspromo::kImages ? ", " : "}}";
+        }
+        server.serve("/promo.json", doc, "application/json");
+        const int port = server.port();
+        if (::write(portPipe[1], &port, sizeof port) != sizeof port) ::_exit(1);
+        for (;;) ::pause();  // until the benchmark ends it
+    }
+    ::close(portPipe[1]);
+    int port = 0;
+    const bool started = serverPid > 0 && ::read(portPipe[0], &port, sizeof port) == sizeof port;
+    ::close(portPipe[0]);
+    huge.clear();
+    huge.shrink_to_fit();
+    auto stopServer = [serverPid] {
+        if (serverPid <= 0) return;
+        ::kill(serverPid, SIGTERM);
+        ::waitpid(serverPid, nullptr, 0);
+    };
+    if (!started) {
+        stopServer();
+        state.SkipWithError("the loopback server did not start");
+        return;
+    }
 
     double longestMs = 0, readySeconds = 0, peakMiB = 0, decodedMiB = 0;
     long long frames = 0;
@@ -157,7 +200,7 @@ void BM_CrossPromoHugePictures(benchmark::State& state) {
         {
             tw::HeadlessRunner run;
             run.engine().system<tw::PictureWorker>().setWaitAtFrameStart(false);  // as the window runs
-            const std::string url = server.url("/promo.json");
+            const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/promo.json";
             run.engine().registerScene(
                 "Promo", [url](tw::Engine& e) { tapwise::promokit::addCrossPromo(e, url, "A1"); });
             run.load("Promo");
@@ -193,7 +236,9 @@ void BM_CrossPromoHugePictures(benchmark::State& state) {
     state.counters["seconds_to_shown"] = readySeconds;
     state.counters["decoded_MiB"] = decodedMiB;
     state.counters["peak_rss_MiB"] = peakMiB;
+    state.counters["png_MiB"] = pngMiB;
+    stopServer();
 }
-BENCHMARK(BM_CrossPromoHugePictures)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CrossPromoHugePictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
