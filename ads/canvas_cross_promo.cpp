@@ -1,10 +1,13 @@
 #include "ads/canvas_cross_promo.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/log.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/net/http.hpp"
+#include "engine/net/picture_worker.hpp"
 #include "engine/net/url_opener.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/storage/app_data.hpp"
@@ -58,6 +61,7 @@ void CanvasCrossPromo::start() {
     UIObj = {};
     AppName = {};
     IsReady = false;
+    sizePictureBoxes();
 
     const fs::path folder = tw::AppData::folder();
     if (folder.empty()) {
@@ -162,14 +166,21 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
         co_return;
     }
 
+    tw::PictureWorker& pictures = engine().system<tw::PictureWorker>();
     if (tw::AppData::exists(*file)) {
-        const std::optional<std::string> bytes = tw::AppData::readText(*file);
-        tw::DecodedImage cached = bytes ? tw::decodeImage(*bytes) : tw::DecodedImage{nullptr, "unreadable"};
-        if (cached) {
+        std::optional<std::string> bytes = tw::AppData::readText(*file);
+        tw::PictureResult cached{nullptr, {}, "unreadable"};
+        if (bytes) {
+            tw::PictureJob decoding = pictures.decode(std::move(*bytes), limitsFor(numUI));
+            co_await tw::waitFor(decoding);
+            cached = decoding.take();
+        }
+        if (cached.image) {
             UIObj[slot] = std::move(cached.image);
             co_return;
         }
-        say("the cached " + *file + " does not decode (" + cached.error + "); downloading it again");
+        tw::warnOnce(path->string(), "CanvasCrossPromo: the cached " + tw::escapeForLog(*file) +
+                                         " does not decode (" + cached.error + "); downloading it again");
         tw::AppData::remove(*file);
     }
 
@@ -186,15 +197,22 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
         imageError(numUI, www.error(), *address);
         co_return;
     }
-    tw::ImagePtr image = www.image();
-    if (!image) {
-        say("image " + number + " does not decode (" + www.imageError() +
-            "); it is neither shown nor cached");
+    tw::PictureResult decoded{nullptr, {}, "No picture: the download has no body"};
+    if (!www.text().empty()) {
+        tw::PictureJob decoding = pictures.decode(www.takeText(), limitsFor(numUI));
+        co_await tw::waitFor(decoding);
+        decoded = decoding.take();
+    }
+    if (!decoded.image) {
+        tw::warnOnce(*address, "CanvasCrossPromo: image " + number + " does not decode (" + decoded.error +
+                                   "); it is neither shown nor cached: " + tw::escapeForLog(*address));
         co_return;
     }
-    UIObj[slot] = image;
-    const std::optional<std::string> png = tw::encodePng(*image);
-    if (!png || !tw::writeFileAtomically(*path, *png))
+    UIObj[slot] = decoded.image;
+    tw::PictureJob encoding = pictures.encodePng(std::move(decoded.image));
+    co_await tw::waitFor(encoding);
+    const tw::PictureResult& png = encoding.result();
+    if (png.bytes.empty() || !tw::writeFileAtomically(*path, png.bytes))
         say("image " + number + " could not be cached in " + *file);
 }
 
@@ -233,22 +251,62 @@ void CanvasCrossPromo::update() {
     }
 }
 
+tw::UIImage* CanvasCrossPromo::placeOf(int n) const {
+    if (n < 1 || n > crosspromo::kImages) return nullptr;
+    if (n >= 8) {
+        const auto tile = static_cast<size_t>((n - 8) / 2);
+        return (n % 2 == 0 ? Iconbg[tile] : Icon[tile]).get();
+    }
+    const tw::Handle<tw::UIImage>* fixed[] = {&Background,      &Header,    &closebtn,     &MainHeadline,
+                                              &MainDownLoadBtn, &WhiteLine, &WhiteLineText};
+    return fixed[n - 1]->get();
+}
+
+void CanvasCrossPromo::sizePictureBoxes() {
+    double total = 0;
+    for (int n = 1; n <= crosspromo::kImages; ++n) {
+        tw::ImageSize box{kUnplacedSide, kUnplacedSide};
+        if (tw::UIImage* place = placeOf(n))
+            if (auto* rect = place->gameObject().getComponent<tw::RectTransform>()) {
+                // A place of no size (or a nonsense one) still gets a picture of at least a pixel.
+                auto side = [](float v) {
+                    return static_cast<int>(std::ceil(v >= 1.f ? std::min(v, 16384.f) : 1.f)) *
+                           kDrawnSizeFactor;
+                };
+                box = {side(rect->width()), side(rect->height())};
+            }
+        boxes_[static_cast<size_t>(n - 1)] = box;
+        total += static_cast<double>(box.width) * box.height * 4;
+    }
+    if (total <= static_cast<double>(kPictureBudget)) return;
+    // Larger places than the budget allows: every box shrinks by the same factor.
+    const double f = std::sqrt(static_cast<double>(kPictureBudget) / total);
+    for (int n = 1; n <= crosspromo::kImages; ++n) {
+        tw::ImageSize& box = boxes_[static_cast<size_t>(n - 1)];
+        box = {std::max(1, static_cast<int>(box.width * f)), std::max(1, static_cast<int>(box.height * f))};
+    }
+}
+
+tw::ImageSize CanvasCrossPromo::pictureBox(int n) const {
+    if (n < 1 || n > crosspromo::kImages) return {};
+    return boxes_[static_cast<size_t>(n - 1)];
+}
+
+tw::ImageLimits CanvasCrossPromo::limitsFor(int n) const {
+    tw::ImageLimits limits;
+    const tw::ImageSize box = pictureBox(n);
+    limits.fitWidth = box.width;
+    limits.fitHeight = box.height;
+    return limits;
+}
+
 void CanvasCrossPromo::putImagesOn() {
-    auto put = [this](const tw::Handle<tw::UIImage>& target, int n) {
+    for (int n = 1; n <= crosspromo::kImages; ++n) {
         const tw::ImagePtr& image = UIObj[static_cast<size_t>(n - 1)];
-        if (auto* t = target.get(); t && image) t->sprite = tw::Sprite::fromImage(image);
-    };
-    put(Background, 1);
-    put(Header, 2);
-    put(closebtn, 3);
-    put(MainHeadline, 4);
-    put(MainDownLoadBtn, 5);
-    put(WhiteLine, 6);
-    put(WhiteLineText, 7);
+        if (tw::UIImage* place = placeOf(n); place && image) place->sprite = tw::Sprite::fromImage(image);
+    }
     for (int i = 0; i < kTiles; ++i) {
         const auto tile = static_cast<size_t>(i);
-        put(Iconbg[tile], 8 + 2 * i);
-        put(Icon[tile], 9 + 2 * i);
         if (auto* label = IconName[tile].get(); label && UIObj[tile * 2 + 8])
             label->setText(AppName[tile * 2 + 8]);
     }

@@ -39,6 +39,16 @@ namespace tapwise {
  * with "PARENTGATE" "CROSSPROMO"; its answer "OnGoToLink" opens the kept link
  * through the app's URL opener, which takes only http and https addresses.
  *
+ * Pictures. Every picture, downloaded or cached, is decoded and scaled down
+ * on the engine's picture thread (tw::PictureWorker) to fit its slot's box:
+ * twice the size its place on the panel is drawn at, so a huge download costs
+ * a frame nothing and the slot only what it can show. The boxes of all 31
+ * slots together stay within kPictureBudget bytes of RGBA; a scene with
+ * larger places gets every box shrunk alike. A picture wider or higher than
+ * 4096 is refused (the decoder needs it whole before it can shrink it). The
+ * cached copy is the scaled picture, encoded on the picture thread too; the
+ * data folder is read and written on the main thread.
+ *
  * The component's object must stay active while the panel lives: the panel
  * itself is the separate object `CrossPromoCanvas`, shown and hidden.
  */
@@ -50,6 +60,12 @@ class CanvasCrossPromo : public tw::Component {
     static constexpr int kMaxRestarts = 3;
     /** Seconds between an image error and the load it starts again. */
     static constexpr double kRestartPause = 2.0;
+    /** Decoded bytes (RGBA) the pictures of all slots may hold together, at most. */
+    static constexpr size_t kPictureBudget = size_t{64} << 20;
+    /** A slot's picture is kept at most this many times the size its place is drawn at. */
+    static constexpr int kDrawnSizeFactor = 2;
+    /** The side of the box for a picture whose place the scene did not give. */
+    static constexpr int kUnplacedSide = 512;
 
     // ---- loading side (set by the scene: url, AppID)
     /** Address of the document; empty: nothing is requested. */
@@ -105,6 +121,8 @@ class CanvasCrossPromo : public tw::Component {
 
     /** Loads started again after image errors so far. */
     [[nodiscard]] int restarts() const { return restarts_; }
+    /** The largest size image n (1 to 31) is kept at; set at start from the places on the panel. */
+    [[nodiscard]] tw::ImageSize pictureBox(int n) const;
 
   private:
     tw::Routine OnCheckUpdate();
@@ -120,8 +138,13 @@ class CanvasCrossPromo : public tw::Component {
     std::optional<tw::Json> readDocument(const std::string& text);
     void imageError(int numUI, const std::string& error, const std::string& address);
     void putImagesOn();
+    /** Where image n goes on the panel; nullptr for none. */
+    [[nodiscard]] tw::UIImage* placeOf(int n) const;
+    void sizePictureBoxes();
+    [[nodiscard]] tw::ImageLimits limitsFor(int n) const;
 
     int restarts_ = 0;
+    std::array<tw::ImageSize, kSlots> boxes_{};
 };
 
 }  // namespace tapwise

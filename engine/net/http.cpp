@@ -433,6 +433,10 @@ long HttpRequest::status() const {
 const std::string& HttpRequest::text() const {
     return state_->body;
 }
+std::string HttpRequest::takeText() {
+    if (!state_->done) return {};
+    return std::exchange(state_->body, std::string());
+}
 
 ImagePtr HttpRequest::image() const {
     const auto& s = *state_;

@@ -87,6 +87,8 @@ class HttpRequest {
     [[nodiscard]] long status() const;
     /** The body as received (bytes, usually UTF-8 text); empty until done. */
     [[nodiscard]] const std::string& text() const;
+    /** Moves the body out of a done request, to hand it on without a copy; text() is empty afterwards. */
+    [[nodiscard]] std::string takeText();
     /**
      * The body decoded as a picture (PNG or JPEG, at most 4096 x 4096),
      * decoded on first use and kept; nullptr when there is no body or it does

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -110,7 +111,72 @@ struct StringSink {
     static int close(SDL_RWops*) { return 0; }
 };
 
+/**
+ * Area average of an RGBA32 picture (rows `pitch` bytes apart) into an
+ * ow x oh one no larger than it. Every source pixel counts towards exactly
+ * one new pixel; colour is averaged premultiplied by alpha.
+ */
+void boxScale(const uint8_t* src, size_t pitch, int w, int h, uint8_t* dst, int ow, int oh) {
+    std::vector<int> xs(static_cast<size_t>(ow) + 1);
+    for (int i = 0; i <= ow; ++i)
+        xs[static_cast<size_t>(i)] = static_cast<int>(static_cast<int64_t>(i) * w / ow);
+    std::vector<uint64_t> acc(static_cast<size_t>(ow) * 4);
+    for (int oy = 0; oy < oh; ++oy) {
+        const int y0 = static_cast<int>(static_cast<int64_t>(oy) * h / oh);
+        const int y1 = static_cast<int>(static_cast<int64_t>(oy + 1) * h / oh);
+        std::fill(acc.begin(), acc.end(), 0);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* row = src + pitch * static_cast<size_t>(y);
+            for (int ox = 0; ox < ow; ++ox) {
+                uint64_t* a = acc.data() + static_cast<size_t>(ox) * 4;
+                for (int x = xs[static_cast<size_t>(ox)]; x < xs[static_cast<size_t>(ox) + 1]; ++x) {
+                    const uint8_t* p = row + static_cast<size_t>(x) * 4;
+                    const uint32_t alpha = p[3];
+                    a[0] += uint32_t{p[0]} * alpha;
+                    a[1] += uint32_t{p[1]} * alpha;
+                    a[2] += uint32_t{p[2]} * alpha;
+                    a[3] += alpha;
+                }
+            }
+        }
+        uint8_t* out = dst + static_cast<size_t>(oy) * static_cast<size_t>(ow) * 4;
+        for (int ox = 0; ox < ow; ++ox) {
+            const uint64_t* a = acc.data() + static_cast<size_t>(ox) * 4;
+            uint8_t* q = out + static_cast<size_t>(ox) * 4;
+            const auto count =
+                static_cast<uint64_t>(y1 - y0) *
+                static_cast<uint64_t>(xs[static_cast<size_t>(ox) + 1] - xs[static_cast<size_t>(ox)]);
+            if (a[3] == 0) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>((a[c] + a[3] / 2) / a[3]);
+            q[3] = static_cast<uint8_t>((a[3] + count / 2) / count);
+        }
+    }
+}
+
 }  // namespace
+
+ImageSize fitWithin(ImageSize size, ImageSize box) {
+    if (box.width < 1 || box.height < 1 || size.width < 1 || size.height < 1) return size;
+    if (size.width <= box.width && size.height <= box.height) return size;
+    const auto w = static_cast<int64_t>(size.width), h = static_cast<int64_t>(size.height);
+    const auto bw = static_cast<int64_t>(box.width), bh = static_cast<int64_t>(box.height);
+    if (w * bh >= h * bw)  // the width is what limits
+        return {box.width, static_cast<int>(std::max<int64_t>(1, h * bw / w))};
+    return {static_cast<int>(std::max<int64_t>(1, w * bh / h)), box.height};
+}
+
+Image scaleDown(const Image& image, ImageSize box) {
+    if (!image.valid()) return {};
+    const ImageSize to = fitWithin({image.width, image.height}, box);
+    if (to == ImageSize{image.width, image.height}) return image;
+    Image out = Image::blank(to.width, to.height);
+    boxScale(image.rgba.data(), static_cast<size_t>(image.width) * 4, image.width, image.height,
+             out.rgba.data(), to.width, to.height);
+    return out;
+}
 
 uint64_t Image::nextId() {
     static std::atomic<uint64_t> next{1};
@@ -179,17 +245,24 @@ DecodedImage decodeImage(std::string_view bytes, ImageLimits limits) {
         out.error = sdlError("Picture could not be converted");
         return out;
     }
+    const ImageSize to = fitWithin({rgba->w, rgba->h}, {limits.fitWidth, limits.fitHeight});
     auto img = std::make_shared<Image>();
-    img->width = rgba->w;
-    img->height = rgba->h;
+    img->width = to.width;
+    img->height = to.height;
     img->id = Image::nextId();
-    const size_t row = static_cast<size_t>(rgba->w) * 4;
-    img->rgba.resize(row * static_cast<size_t>(rgba->h));
+    const size_t row = static_cast<size_t>(to.width) * 4;
+    img->rgba.resize(row * static_cast<size_t>(to.height));
     if (SDL_LockSurface(rgba) == 0) {
         const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(img->rgba.data() + row * static_cast<size_t>(y),
-                        src + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), row);
+        const auto pitch = static_cast<size_t>(rgba->pitch);
+        if (to.width != rgba->w || to.height != rgba->h) {
+            // Straight from the decoder's surface: the full-size picture is never copied.
+            boxScale(src, pitch, rgba->w, rgba->h, img->rgba.data(), to.width, to.height);
+        } else {
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(img->rgba.data() + row * static_cast<size_t>(y),
+                            src + pitch * static_cast<size_t>(y), row);
+        }
         SDL_UnlockSurface(rgba);
     } else {
         SDL_FreeSurface(rgba);

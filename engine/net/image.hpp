@@ -41,11 +41,43 @@ struct Image {
 };
 using ImagePtr = std::shared_ptr<const Image>;
 
-/** Largest picture decoded: bigger ones are refused before any pixel memory is taken. */
+/**
+ * What a decode may produce. `maxWidth` x `maxHeight` is the largest picture
+ * decoded at all: the decoder builds the whole picture before it can shrink
+ * it, so a bigger one is refused from its header before any pixel memory is
+ * taken (4096 x 4096 RGBA is 64 MiB while it decodes). A picture larger than
+ * `fitWidth` x `fitHeight` (when both are above 0) is then scaled down,
+ * keeping its proportions, until it fits: what a decode returns never holds
+ * more than fitWidth * fitHeight pixels.
+ */
 struct ImageLimits {
     int maxWidth = 4096;
     int maxHeight = 4096;
+    int fitWidth = 0;
+    int fitHeight = 0;
 };
+
+/** A width and a height in pixels. */
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(ImageSize, ImageSize) = default;
+};
+
+/**
+ * The size a width x height picture is scaled down to so it fits within
+ * boxWidth x boxHeight with its proportions kept (each side at least 1); the
+ * size itself when it fits already or the box is empty.
+ */
+[[nodiscard]] ImageSize fitWithin(ImageSize size, ImageSize box);
+
+/**
+ * A picture scaled down to fit within boxWidth x boxHeight (fitWithin) by
+ * averaging the pixels each new pixel covers, weighted by their alpha so
+ * transparent pixels lend no colour. The picture itself (same pixels, same
+ * id) when it fits already; an empty one for an invalid picture.
+ */
+[[nodiscard]] Image scaleDown(const Image& image, ImageSize box);
 
 /** What decoding gave: a picture, or why there is none. */
 struct DecodedImage {
@@ -55,10 +87,11 @@ struct DecodedImage {
 };
 
 /**
- * Decodes PNG or JPEG bytes (told apart by their signature) into RGBA8.
- * Anything else, a size of 0 or over the limits (read from the header, so a
- * huge picture costs nothing), or bytes that do not decode give an error and
- * no picture, never a half-made one.
+ * Decodes PNG or JPEG bytes (told apart by their signature) into RGBA8,
+ * scaled down to the limits' fit box. Anything else, a size of 0 or over the
+ * limits (read from the header, so a huge picture costs nothing), or bytes
+ * that do not decode give an error and no picture, never a half-made one.
+ * Safe to call from any thread (the picture thread decodes with it).
  */
 [[nodiscard]] DecodedImage decodeImage(std::string_view bytes, ImageLimits limits = {});
 

@@ -21,6 +21,7 @@
 #include "engine/backend/headless/runner.hpp"
 #include "engine/messages/dispatcher.hpp"
 #include "engine/net/http.hpp"
+#include "engine/net/picture_worker.hpp"
 #include "engine/net/url_opener.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/storage/app_data.hpp"
@@ -151,10 +152,13 @@ class CrossPromoTest : public ::testing::Test {
     tw::HttpClient& client() { return run->engine().system<tw::HttpClient>(); }
     const std::vector<std::string>& opened() { return run->engine().system<tw::UrlOpener>().opened(); }
 
-    /** Runs the start, then frames until no request is in flight. */
-    void settle() {
+    tw::PictureWorker& pictures() { return run->engine().system<tw::PictureWorker>(); }
+
+    /** Runs the start, then frames until no request is in flight and no picture is being made. */
+    void settle(double maxWallSeconds = 30) {
         run->frames(1);
-        ASSERT_TRUE(nettest::stepUntil(*run, [&] { return client().inFlight() == 0; }));
+        ASSERT_TRUE(nettest::stepUntil(
+            *run, [&] { return client().inFlight() == 0 && pictures().pending() == 0; }, maxWallSeconds));
         run->frames(1);  // the readiness step after the last slot
     }
     /** A first start that downloads everything. */
@@ -226,14 +230,18 @@ TEST_F(CrossPromoTest, FirstStartDownloadsTheDocumentTwiceAndCachesEveryPictureB
     }
 }
 
-TEST_F(CrossPromoTest, AnUnchangedDocumentFillsEverySlotFromTheCacheInTheStartStep) {
+TEST_F(CrossPromoTest, AnUnchangedDocumentFillsEverySlotFromTheCacheOneFrameAfterTheStart) {
     readyPanel();
     const int docHits = server.hits("/promo.json");
 
     auto* p = open();
     EXPECT_FALSE(allSlotsFilled(*p));
-    run->frames(1);  // start, then the first update
-    EXPECT_TRUE(allSlotsFilled(*p)) << "every slot filled from its file in the start step";
+    run->frames(1);  // start: every cached file read and handed to the picture thread
+    EXPECT_FALSE(allSlotsFilled(*p)) << "decoding is no work of the main thread";
+    run->frames(1);
+    EXPECT_TRUE(allSlotsFilled(*p)) << "every slot filled from its file in the next frame";
+    EXPECT_FALSE(p->IsReady);
+    run->frames(1);
     EXPECT_TRUE(p->IsReady);
     EXPECT_TRUE(readyButtonShown());
     ASSERT_TRUE(nettest::stepUntil(*run, [&] { return client().inFlight() == 0; }));
@@ -535,9 +543,105 @@ TEST_F(CrossPromoTest, EqualNamesShareOneFile) {
     readyPanel();
     EXPECT_EQ(cachedPictures().size(), static_cast<size_t>(kImages - 1));
     auto* p = open();
-    run->frames(1);
+    run->frames(3);  // start, pictures handed over, readiness
     ASSERT_TRUE(p->IsReady);
     EXPECT_EQ(p->UIObj[9]->rgba, p->UIObj[11]->rgba) << "both slots show the one file";
+}
+
+/** A 4096 x 4096 picture in four flat colours: the largest the decoder takes, and quick to make. */
+std::string hugePng() {
+    tw::Image img = tw::Image::blank(4096, 4096);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint8_t* px = img.pixel(x, y);
+            px[0] = x < 2048 ? 250 : 10;
+            px[1] = y < 2048 ? 200 : 30;
+            px[2] = 90;
+            px[3] = 255;
+        }
+    return nettest::pngBytes(img);
+}
+
+TEST_F(CrossPromoTest, HugePicturesAreKeptAtTwiceTheirPlaceAndTheSetStaysWithinItsBudget) {
+    // One PNG of 4096 x 4096 behind all 31 addresses.
+    const std::string huge = hugePng();
+    ASSERT_FALSE(huge.empty());
+    serveDocument();
+    for (int n = 1; n <= kImages; ++n) server.serve(PromoSite::imagePath(n), huge, "image/png");
+
+    auto* p = open();
+    settle(300);  // a safety net for slow sanitizer builds, not a timing
+    ASSERT_TRUE(p->IsReady);
+
+    // Each picture fits twice its place, as large as that allows; together far below the budget.
+    auto checkSizes = [&](const CanvasCrossPromo& panel) -> size_t {
+        size_t total = 0;
+        for (int n = 1; n <= kImages; ++n) {
+            SCOPED_TRACE(n);
+            const tw::ImagePtr& img = panel.UIObj[static_cast<size_t>(n - 1)];
+            if (!img) {
+                ADD_FAILURE() << "no picture";
+                continue;
+            }
+            const tw::ImageSize box = panel.pictureBox(n);
+            EXPECT_EQ((tw::ImageSize{img->width, img->height}), tw::fitWithin({4096, 4096}, box));
+            EXPECT_TRUE(img->valid());
+            total += img->rgba.size();
+        }
+        EXPECT_LE(total, CanvasCrossPromo::kPictureBudget);
+        return total;
+    };
+    const size_t total = checkSizes(*p);
+    EXPECT_LT(total, size_t{32} << 20) << "the panel's places need far less than 2.1 GB";
+    // The boxes follow the places: the background is drawn at 940 x 700, a tile icon at 96 x 96.
+    EXPECT_EQ(p->pictureBox(1), (tw::ImageSize{1880, 1400}));
+    EXPECT_EQ(p->pictureBox(9), (tw::ImageSize{192, 192}));
+    EXPECT_EQ(p->UIObj[0]->width, 1400);
+    EXPECT_EQ(p->UIObj[8]->width, 192);
+    // The colours survive the scaling: the top-left quarter of the background.
+    const uint8_t* corner = p->UIObj[0]->pixel(10, 10);
+    EXPECT_EQ((std::array<int, 4>{corner[0], corner[1], corner[2], corner[3]}),
+              (std::array<int, 4>{250, 200, 90, 255}));
+
+    // What is cached is the scaled picture, and it is what gets drawn.
+    const tw::DecodedImage cached = tw::decodeImage(readFile(folder / "A1_Pic9_v1.png"));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached.image->width, 192);
+    EXPECT_EQ(cached.image->rgba, p->UIObj[8]->rgba);
+    p->startShowing();
+    run->frames(1);
+    ASSERT_TRUE(p->Icon[0]->sprite);
+    EXPECT_EQ(p->Icon[0]->sprite->image, p->UIObj[8]);
+    EXPECT_EQ(p->Background->sprite->pixelWidth, 1400);
+
+    // The next start fills every slot from those files, at the same sizes, without a download.
+    const int hits = imageHits();
+    p = open();
+    settle();
+    ASSERT_TRUE(p->IsReady);
+    EXPECT_EQ(checkSizes(*p), total);
+    EXPECT_EQ(imageHits(), hits);
+}
+
+TEST_F(CrossPromoTest, PlacesLargerThanTheBudgetShrinkEveryBoxAlike) {
+    configure = [](CanvasCrossPromo& panel) {
+        panel.Background->gameObject().getComponent<tw::RectTransform>()->setSize(8000, 6000);
+        panel.Icon[0]->gameObject().getComponent<tw::RectTransform>()->setSize(4000, 4000);
+    };
+    serveAll();
+    auto* p = open();
+    settle();
+    EXPECT_TRUE(p->IsReady) << "the small served pictures still fit";
+    size_t total = 0;
+    for (int n = 1; n <= kImages; ++n) {
+        const tw::ImageSize box = p->pictureBox(n);
+        total += static_cast<size_t>(box.width) * static_cast<size_t>(box.height) * 4;
+    }
+    EXPECT_LE(total, CanvasCrossPromo::kPictureBudget);
+    EXPECT_GT(total, CanvasCrossPromo::kPictureBudget * 9 / 10) << "shrunk no more than needed";
+    const tw::ImageSize bg = p->pictureBox(1);
+    EXPECT_NEAR(static_cast<double>(bg.width) / bg.height, 8000.0 / 6000.0, 0.01) << "proportions kept";
+    EXPECT_LT(p->pictureBox(3).width, 160) << "the others shrink too";
 }
 
 TEST_F(CrossPromoTest, EveryPictureGoesOnItsPlaceOnceThePanelIsShown) {

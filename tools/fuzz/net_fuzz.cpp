@@ -1,5 +1,5 @@
 // Fuzz target for what downloads hand to the app: the JSON view and the
-// picture decoder with its caps. Any bytes must give a document or nothing,
+// picture decoder with its caps and its scale-down to a box. Any bytes must give a document or nothing,
 // a picture within the caps or an error, and never a crash; what they do
 // give must read back the same.
 #include <cstdint>
@@ -66,6 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tw::DecodedImage back = tw::decodeImage(*png, limits);
             if (!back.image || back.image->rgba != img.rgba) std::abort();
         }
+        // Decoded into a box it is the same picture, scaled down to fit and no larger.
+        tw::ImageLimits boxed = limits;
+        boxed.fitWidth = 37;
+        boxed.fitHeight = 23;
+        const tw::DecodedImage small = tw::decodeImage(bytes, boxed);
+        if (!small.image || !small.image->valid()) std::abort();
+        const tw::ImageSize want = tw::fitWithin({img.width, img.height}, {37, 23});
+        if (small.image->width != want.width || small.image->height != want.height) std::abort();
+        if (small.image->width > 37 || small.image->height > 23) std::abort();
     } else if (d.error.empty()) {
         std::abort();
     }

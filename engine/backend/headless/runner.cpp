@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/clock.hpp"
+#include "engine/net/picture_worker.hpp"
 
 namespace tw {
 
@@ -11,6 +12,8 @@ HeadlessRunner::HeadlessRunner(int64_t baseTicks)
     Engine* e = engine_.get();
     int64_t base = baseTicks_;
     Clock::setTickSource([e, base] { return base + static_cast<int64_t>(std::llround(e->time() * 1e7)); });
+    // Picture work asked in one frame is handed over at the next frame start, whatever the machine's speed.
+    e->system<PictureWorker>().setWaitAtFrameStart(true);
 }
 
 HeadlessRunner::~HeadlessRunner() {

@@ -1,6 +1,7 @@
 // Picture decode and encode: PNG and JPEG in, RGBA8 out, PNG back; caps and broken data.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "engine/net/image.hpp"
@@ -104,6 +105,91 @@ TEST(Image, ASpriteFromAWholePictureIsCentredAtItsPixelSize) {
     EXPECT_TRUE(s->path.empty());
     EXPECT_EQ(Sprite::fromImage(nullptr), nullptr);
     EXPECT_EQ(Sprite::fromImage(std::make_shared<const Image>()), nullptr);
+}
+
+TEST(Image, FitWithinKeepsProportionsAndNeverGrows) {
+    struct Case {
+        ImageSize size, box, want;
+    } cases[] = {
+        {{4096, 4096}, {280, 280}, {280, 280}},     // square into square
+        {{4096, 1024}, {1880, 1400}, {1880, 470}},  // the width limits
+        {{1024, 4096}, {1880, 1400}, {350, 1400}},  // the height limits
+        {{100, 50}, {200, 200}, {100, 50}},         // fits already: never scaled up
+        {{300, 50}, {200, 200}, {200, 33}},         // one side over
+        {{1, 4096}, {192, 192}, {1, 192}},          // a side never drops below 1
+        {{5000, 1}, {10, 10}, {10, 1}},
+        {{640, 480}, {0, 0}, {640, 480}},  // no box: as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " in " +
+                     std::to_string(c.box.width) + "x" + std::to_string(c.box.height));
+        EXPECT_EQ(fitWithin(c.size, c.box), c.want);
+    }
+}
+
+TEST(Image, ScalingDownAveragesTheCoveredPixelsWeightedByAlpha) {
+    // 4 x 2 into 2 x 1: each new pixel is one 2 x 2 block.
+    Image img = Image::blank(4, 2);
+    auto set = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        uint8_t* p = img.pixel(x, y);
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    };
+    // Left block: opaque, two greys and two whites.
+    set(0, 0, 100, 100, 100, 255), set(1, 0, 100, 100, 100, 255);
+    set(0, 1, 255, 255, 255, 255), set(1, 1, 255, 255, 255, 255);
+    // Right block: one opaque red, three fully transparent blues that must lend no colour.
+    set(2, 0, 255, 0, 0, 255), set(3, 0, 0, 0, 255, 0);
+    set(2, 1, 0, 0, 255, 0), set(3, 1, 0, 0, 255, 0);
+
+    const Image out = scaleDown(img, {2, 2});
+    ASSERT_EQ(out.width, 2);
+    ASSERT_EQ(out.height, 1);
+    ASSERT_TRUE(out.valid());
+    EXPECT_NE(out.id, img.id) << "a new picture";
+    const uint8_t* left = out.pixel(0, 0);
+    const uint8_t* right = out.pixel(1, 0);
+    EXPECT_EQ((std::array<int, 4>{left[0], left[1], left[2], left[3]}),
+              (std::array<int, 4>{178, 178, 178, 255}));
+    EXPECT_EQ((std::array<int, 4>{right[0], right[1], right[2], right[3]}),
+              (std::array<int, 4>{255, 0, 0, 64}));
+
+    // A picture that fits is the same picture; an invalid one gives nothing.
+    const Image same = scaleDown(img, {4, 2});
+    EXPECT_EQ(same.id, img.id);
+    EXPECT_TRUE(samePixels(same, img));
+    EXPECT_FALSE(scaleDown(Image{}, {8, 8}).valid());
+}
+
+TEST(Image, DecodingToABoxGivesThePictureScaledDownAndNoLarger) {
+    const Image src = nettest::patternImage(1000, 400, 9);
+    const std::string png = nettest::pngBytes(src);
+    const std::string jpeg = nettest::jpegBytes(nettest::patternImage(1000, 400, 9, true));
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
+
+    ImageLimits limits;
+    limits.fitWidth = 280;
+    limits.fitHeight = 280;
+    const DecodedImage small = decodeImage(png, limits);
+    ASSERT_TRUE(small) << small.error;
+    EXPECT_EQ((ImageSize{small.image->width, small.image->height}), (ImageSize{280, 112}));
+    EXPECT_TRUE(small.image->valid());
+    EXPECT_TRUE(samePixels(*small.image, scaleDown(src, {280, 280})))
+        << "the same as scaling the whole picture";
+
+    const DecodedImage fromJpeg = decodeImage(jpeg, limits);
+    ASSERT_TRUE(fromJpeg) << fromJpeg.error;
+    EXPECT_EQ((ImageSize{fromJpeg.image->width, fromJpeg.image->height}), (ImageSize{280, 112}));
+
+    // A box larger than the picture changes nothing; the hard limit still refuses from the header.
+    limits.fitWidth = limits.fitHeight = 2000;
+    const DecodedImage whole = decodeImage(png, limits);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(samePixels(*whole.image, src));
+    limits.maxWidth = 999;
+    const DecodedImage refused = decodeImage(png, limits);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error, "Picture of 1000 x 400 is over the limit of 999 x 4096");
 }
 
 }  // namespace
