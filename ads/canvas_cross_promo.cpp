@@ -1,6 +1,7 @@
 #include "ads/canvas_cross_promo.hpp"
 
 #include <filesystem>
+#include <set>
 
 #include "engine/core/log.hpp"
 #include "engine/messages/dispatcher.hpp"
@@ -156,7 +157,7 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
     }
 
     if (tw::AppData::exists(*file)) {
-        const std::optional<std::string> bytes = tw::AppData::readText(*file);
+        const std::optional<std::string> bytes = tw::AppData::readText(*file, tw::filecap::kPicture);
         tw::DecodedImage cached = bytes ? tw::decodeImage(*bytes) : tw::DecodedImage{nullptr, "unreadable"};
         if (cached) {
             UIObj[slot] = std::move(cached.image);
@@ -220,6 +221,12 @@ void CanvasCrossPromo::update() {
         if (all) {
             IsReady = true;
             showing = false;
+            std::set<std::string> files;
+            for (const std::string& name : AppName)
+                if (auto file =
+                        name.empty() ? std::nullopt : crosspromo::cacheFileName(AppID, name, jsonVersion))
+                    files.insert(*file);
+            crosspromo::completeSet(tw::AppData::folder(), AppID, jsonVersion, files);
             if (auto* ready = btnReady.get(); ready && OnGplay) ready->setActive(true);
         }
     }
