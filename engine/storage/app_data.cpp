@@ -1,5 +1,6 @@
 #include "engine/storage/app_data.hpp"
 
+#include <cstdint>
 #include <system_error>
 
 #include "engine/core/log.hpp"
@@ -40,8 +41,11 @@ std::optional<fs::path> AppData::pathOf(std::string_view name) {
 
 bool AppData::exists(std::string_view name) {
     auto p = pathOf(name);
-    std::error_code ec;
-    return p && fs::is_regular_file(*p, ec);
+    if (!p) return false;
+    // Something else under the name (a FIFO, a folder) is said, not waited on.
+    const FileRead check = checkOwnFile(*p, SIZE_MAX);
+    warnRefused("Data file", *p, check, "it is not used");
+    return check.ok();
 }
 
 FileRead AppData::read(std::string_view name, std::size_t cap) {
@@ -72,16 +76,21 @@ std::optional<std::vector<unsigned char>> AppData::readBytes(std::string_view na
 bool AppData::writeText(std::string_view name, std::string_view text) {
     auto p = pathOf(name);
     if (!p) return false;
-    if (writeFileAtomically(*p, text)) return true;
-    log("App data file could not be written: " + p->string());
+    std::string why;
+    if (writeFileAtomically(*p, text, &why)) return true;
+    warnOnce("write:" + p->string(),
+             "Data file " + escapeForLog(p->string()) + " could not be written (" + why + ")");
     return false;
 }
 
 bool AppData::writeBytes(std::string_view name, const std::vector<unsigned char>& bytes) {
     auto p = pathOf(name);
     if (!p) return false;
-    if (writeFileAtomically(*p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) return true;
-    log("App data file could not be written: " + p->string());
+    std::string why;
+    if (writeFileAtomically(*p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &why))
+        return true;
+    warnOnce("write:" + p->string(),
+             "Data file " + escapeForLog(p->string()) + " could not be written (" + why + ")");
     return false;
 }
 
