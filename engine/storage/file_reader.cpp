@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/log.hpp"
+#include "engine/net/http.hpp"
 
 namespace tw {
 namespace fs = std::filesystem;
+
+static_assert(filecap::kDocument == HttpOptions::kDocumentBodyCap, "a kept document is capped as a download");
+static_assert(filecap::kPicture == HttpOptions::kImageBodyCap, "a kept picture is capped as a download");
 
 namespace {
 
@@ -105,7 +110,8 @@ FileRead readCapped(const fs::path& file, std::size_t cap, std::size_t keep) {
 }  // namespace
 
 FileRead readOwnFile(const fs::path& file, std::size_t cap) {
-    return readCapped(file, cap, cap + 1);
+    // One byte past the cap tells a file that grew past it from one that is exactly that long.
+    return readCapped(file, cap, cap == SIZE_MAX ? cap : cap + 1);
 }
 
 FileRead checkOwnFile(const fs::path& file, std::size_t cap) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/net/http.hpp"
-
 namespace tw {
 
 /**
@@ -18,10 +16,12 @@ namespace tw {
  * hostile or broken folder costs neither time nor memory.
  */
 namespace filecap {
-/** A document (settings, caches, record files): the same cap a downloaded document has. */
-inline constexpr std::size_t kDocument = HttpOptions::kDocumentBodyCap;
-/** A picture (a cached or shipped picture): the same cap a downloaded picture has. */
-inline constexpr std::size_t kPicture = HttpOptions::kImageBodyCap;
+// The caps of downloads (HttpOptions), so nothing is kept that could not have been fetched; the
+// reader's source checks that the two agree, without making every reader depend on the network.
+/** A document (settings, caches, record files): 1 MiB, as a downloaded document. */
+inline constexpr std::size_t kDocument = std::size_t{1} << 20;
+/** A picture (a cached or shipped picture): 8 MiB, as a downloaded picture. */
+inline constexpr std::size_t kPicture = std::size_t{8} << 20;
 /** A sound clip or a font of the data folder: larger than a picture, still far from a memory risk. */
 inline constexpr std::size_t kMedia = std::size_t{64} << 20;
 }  // namespace filecap
