@@ -325,7 +325,9 @@ TEST_F(StoredFilesTest, EveryStoredFileInEveryShapeLeavesTheAppWorkingAndSaysWha
                         found = found || readAll(e.path()) == before;
                     }
                 }
-                if (shape != Shape::NoPermission) EXPECT_TRUE(found) << "the planted bytes are kept";
+                if (shape != Shape::NoPermission) {
+                    EXPECT_TRUE(found) << "the planted bytes are kept";
+                }
             }
         }
     }

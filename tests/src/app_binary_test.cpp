@@ -263,7 +263,7 @@ TEST_F(AppBinaryTest, FailuresAtStartSayWhatAndWhyInOneLine) {
     }
 }
 
-TEST_F(AppBinaryTest, BrokenStoredFilesAreSaidOnceAndTheAppStartsWithinItsMemory) {
+TEST_F(AppBinaryTest, BrokenStoredFilesAreSaidAndTheAppStartsWithinItsMemory) {
     enum class Shape { Junk, Folder, Fifo, Huge, LinkOutside };
     struct Case {
         const char* what;
@@ -286,6 +286,23 @@ TEST_F(AppBinaryTest, BrokenStoredFilesAreSaidOnceAndTheAppStartsWithinItsMemory
         {"settings.json", user / "settings.json", "{}", false},
         {"the play button's sprite", root / "data" / "sprites" / "ui" / "play.svg", nullptr, true},
     };
+    // What the start costs with nothing broken: a sanitizer build's own overhead is far above the
+    // app's, so there the bound is what a broken file adds to that.
+    long baseline = 0;
+    {
+        fs::create_directories(user);
+        std::string err;
+        ASSERT_EQ(run({"--datadir", dataWithout({}).string(), "--userdir", user.string(), "--screenshot",
+                       (root / "shot.png").string(), "--tap", "PlayButton"},
+                      err, {}, &baseline),
+                  0)
+            << err;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    const long limitKiB = baseline + 64 * 1024;
+#else
+    const long limitKiB = 150 * 1024;
+#endif
     for (const File& f : files) {
         for (const Case& c : shapes) {
             SCOPED_TRACE(std::string(f.what) + ", " + c.what);
@@ -329,7 +346,7 @@ TEST_F(AppBinaryTest, BrokenStoredFilesAreSaidOnceAndTheAppStartsWithinItsMemory
             const int code = run({"--datadir", data.string(), "--userdir", user.string(), "--screenshot",
                                   (root / "shot.png").string(), "--tap", "PlayButton"},
                                  err, {}, &peak);
-            EXPECT_LT(peak, 150 * 1024) << "KiB at the peak";
+            EXPECT_LT(peak, limitKiB) << "KiB at the peak; " << baseline << " KiB with nothing broken";
             EXPECT_EQ(err.find('\x1b'), std::string::npos) << "outside bytes are escaped: " << err;
             if (c.shape == Shape::LinkOutside) {
                 EXPECT_EQ(code, 0) << err;
@@ -343,11 +360,14 @@ TEST_F(AppBinaryTest, BrokenStoredFilesAreSaidOnceAndTheAppStartsWithinItsMemory
                 EXPECT_EQ(code, 0) << err;
             }
             // Whether junk in a picture is news is the decoder's to say; a refused file is always said.
-            if (!(f.sprite && c.shape == Shape::Junk))
+            if (!(f.sprite && c.shape == Shape::Junk)) {
                 EXPECT_NE(err.find(f.sprite ? "sprites/ui/play" : f.path.filename().string()),
                           std::string::npos)
                     << "said: " << err;
-            if (c.shape == Shape::Folder) EXPECT_TRUE(fs::is_directory(f.path)) << "left as it is";
+            }
+            if (c.shape == Shape::Folder) {
+                EXPECT_TRUE(fs::is_directory(f.path)) << "left as it is";
+            }
             if (c.shape == Shape::Fifo) {
                 struct stat st {};
                 const bool stillThere = ::lstat(f.path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
