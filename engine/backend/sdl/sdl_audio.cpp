@@ -118,12 +118,12 @@ Mix_Chunk* SdlMixerOutput::chunkFor(const AudioClip& clip) {
         if (undecodable_.count(clip.file)) return nullptr;
         // The mixer opens the file by its path: the same checks as every file of the data folder first.
         const FileRead check = checkOwnFile(clip.file, filecap::kMedia);
-        Mix_Chunk* chunk = check ? Mix_LoadWAV(clip.file.c_str()) : nullptr;
         if (!check) {
             warnRefused("Sound", clip.file, check, "it is not played");
             undecodable_.insert(clip.file);
             return nullptr;
         }
+        Mix_Chunk* chunk = Mix_LoadWAV(clip.file.c_str());
         if (!chunk) {
             // Told once, and not tried again on every play.
             warn("Sound " + clip.path + " could not be decoded: " + Mix_GetError());
