@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/log.hpp"
 #include "engine/messages/dispatcher.hpp"
@@ -168,7 +169,7 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
 
     tw::PictureWorker& pictures = engine().system<tw::PictureWorker>();
     if (tw::AppData::exists(*file)) {
-        std::optional<std::string> bytes = tw::AppData::readText(*file);
+        std::optional<std::string> bytes = tw::AppData::readText(*file, tw::filecap::kPicture);
         tw::PictureResult cached{nullptr, {}, "unreadable"};
         if (bytes) {
             tw::PictureJob decoding = pictures.decode(std::move(*bytes), limitsFor(numUI));
@@ -246,6 +247,12 @@ void CanvasCrossPromo::update() {
         if (all) {
             IsReady = true;
             showing = false;
+            std::set<std::string> files;
+            for (const std::string& name : AppName)
+                if (auto file =
+                        name.empty() ? std::nullopt : crosspromo::cacheFileName(AppID, name, jsonVersion))
+                    files.insert(*file);
+            crosspromo::completeSet(tw::AppData::folder(), AppID, jsonVersion, files);
             if (auto* ready = btnReady.get(); ready && OnGplay) ready->setActive(true);
         }
     }

@@ -2,9 +2,12 @@
 // Names the cross-promotion panel reads in its document and writes in the app
 // data folder. Free functions so the rules are testable on their own.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tapwise::crosspromo {
 
@@ -14,6 +17,10 @@ inline constexpr int kImages = 31;
 inline constexpr std::string_view kDocumentFile = "crosspromo.json";
 /** The preference that holds the stamp of the cached document (this document's own key). */
 inline constexpr std::string_view kVersionKey = "crosspromoversion";
+/** The preference that holds the stamp of the last set of pictures that was complete. */
+inline constexpr std::string_view kCompleteKey = "crosspromocompleteversion";
+/** The preference that holds the stamp of the complete set before that one, whose pictures are kept too. */
+inline constexpr std::string_view kPreviousKey = "crosspromopreviousversion";
 /** Longest cache file name written; an image whose name would be longer is not cached or shown. */
 inline constexpr size_t kMaxFileName = 200;
 
@@ -45,5 +52,26 @@ inline constexpr size_t kMaxFileName = 200;
  */
 [[nodiscard]] std::optional<std::string> cacheFileName(std::string_view appId, std::string_view name,
                                                        std::string_view stamp);
+
+/** Whether `name` can be a cached picture's file name (escaped parts, ".png"): what the start-up tidy may
+ * touch. */
+[[nodiscard]] bool isCacheFileName(std::string_view name);
+
+/**
+ * Deletes the cached pictures of `appId` in `folder` that are neither in
+ * `keep` (the files of the set on show) nor of `previousStamp` (empty: no
+ * earlier set is kept). Says each deletion. Returns the names deleted.
+ */
+std::vector<std::string> removeOldPictures(const std::filesystem::path& folder, std::string_view appId,
+                                           const std::set<std::string>& keep, std::string_view previousStamp);
+
+/**
+ * The panel's whole set of `stamp` is there: the stamps of the last two
+ * complete sets are noted in the preferences, and the pictures of any older
+ * stamp are deleted, so the folder holds at most two sets whatever the
+ * server changes. Returns the names deleted.
+ */
+std::vector<std::string> completeSet(const std::filesystem::path& folder, std::string_view appId,
+                                     std::string_view stamp, const std::set<std::string>& files);
 
 }  // namespace tapwise::crosspromo

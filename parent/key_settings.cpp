@@ -51,8 +51,8 @@ bool KeySettings::load() {
     const auto read = tw::records::readPlayerFile(*path);
     if (read.status == tw::records::FileStatus::Missing) return false;
     if (read.status == tw::records::FileStatus::Broken) {
-        tw::warnOnce(path->string(),
-                     std::string(kPlayerFile) + " could not be read (" + read.error + "); nothing changed");
+        tw::warnOnce(path->string(), std::string(kPlayerFile) + " could not be read (" +
+                                         tw::escapeForLog(read.error) + "); nothing changed");
         return false;
     }
     health = read.value.health;

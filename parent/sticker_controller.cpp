@@ -264,7 +264,8 @@ void StickerController::load() {
     auto read = tw::records::readStickerFile(*path);
     if (read.status == tw::records::FileStatus::Missing) return;
     if (read.status == tw::records::FileStatus::Broken) {
-        tw::log(std::string(kStickerFile) + " could not be read (" + read.error + "); nothing changed");
+        tw::warnOnce(path->string(), std::string(kStickerFile) + " could not be read (" +
+                                         tw::escapeForLog(read.error) + "); nothing changed");
         return;
     }
     if (!listRead_) {

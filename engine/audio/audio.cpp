@@ -11,6 +11,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace {
@@ -173,12 +174,18 @@ ClipPtr AudioClip::load(std::string_view path) {
 
 ClipPtr AudioClip::fromFile(const std::string& file, std::string_view path) {
     const std::string shown = path.empty() ? file : std::string(path);
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        log("Audio clip " + shown + " cannot be read: " + file);
+    // Opened by its path below and again by the sound device: a FIFO, a folder or a huge file is
+    // turned away here, before anything waits on it or reads it.
+    const FileRead check = checkOwnFile(file, filecap::kMedia);
+    if (!check) {
+        if (check.refusal == ReadRefusal::Missing)
+            log("Audio clip " + shown + " cannot be read: " + file);
+        else
+            warnRefused("Audio clip", file, check, "it is not played");
         return nullptr;
     }
+    std::error_code ec;
+    const uintmax_t size = check.size;
     const fs::file_time_type mtime = fs::last_write_time(file, ec);
     std::string key = std::string(path) + '\n' + file;
 

@@ -1,12 +1,13 @@
 #include "engine/core/resources.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace {
@@ -81,17 +82,21 @@ bool Resources::isSafePath(std::string_view p) {
 bool Resources::setRoot(const fs::path& dataDir) {
     State& s = state();
     const fs::path indexFile = dataDir / "index.txt";
-    std::ifstream in(indexFile, std::ios::binary);
+    const FileRead read = readOwnFile(indexFile, filecap::kDocument);
     std::lock_guard lock(s.mutex);
     s.index.clear();
     s.logged.clear();
     s.loggedOverflow = false;
     s.undecodable.clear();
-    if (!in) {
+    if (!read) {
         s.root.clear();
-        log("Resource index not found: " + indexFile.string());
+        if (read.refusal == ReadRefusal::Missing)
+            log("Resource index not found: " + indexFile.string());
+        else
+            log("Resource index " + indexFile.string() + " is " + read.reason);
         return false;
     }
+    std::istringstream in(read.bytes);
     int skipped = 0;
     std::string line;
     while (std::getline(in, line)) {

@@ -16,6 +16,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/net/image.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace {
@@ -129,11 +130,12 @@ std::optional<PixelSize> pngSize(const std::string& head) {
 
 /** Pixel size of an SVG or PNG file, by its content (the extension is only a hint). */
 std::optional<PixelSize> readSize(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string head(static_cast<size_t>(kSvgHead), '\0');
-    in.read(head.data(), kSvgHead);
-    head.resize(static_cast<size_t>(in.gcount()));
+    const FileRead read = readOwnFileHead(file, filecap::kPicture, static_cast<size_t>(kSvgHead));
+    if (!read) {
+        warnRefused("Picture", file, read, "it is not shown");
+        return std::nullopt;
+    }
+    const std::string& head = read.bytes;
     if (auto p = pngSize(head)) return p;
     return svgSize(head);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace {
@@ -137,7 +138,10 @@ TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
             --s.openCount;
         }
     }
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    // SDL_ttf opens the file by its path: the same checks as every file the program reads first.
+    const FileRead check = checkOwnFile(file, filecap::kMedia);
+    if (!check) warnRefused("Font file", file, check, "it is not used");
+    TTF_Font* f = check ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
     if (!f) {
         bool firstFailure = std::none_of(s.fonts.begin(), s.fonts.end(), [&](const auto& e) {
             return e.first.first == file && !e.second.font;

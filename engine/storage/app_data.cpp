@@ -1,7 +1,6 @@
 #include "engine/storage/app_data.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <system_error>
 
 #include "engine/core/log.hpp"
@@ -42,46 +41,65 @@ std::optional<fs::path> AppData::pathOf(std::string_view name) {
 
 bool AppData::exists(std::string_view name) {
     auto p = pathOf(name);
-    std::error_code ec;
-    return p && fs::is_regular_file(*p, ec);
+    if (!p) return false;
+    // Something else under the name (a FIFO, a folder) is said, not waited on.
+    const FileRead check = checkOwnFile(*p, SIZE_MAX);
+    warnRefused("Data file", *p, check, "it is not used");
+    return check.ok();
 }
 
-std::optional<std::string> AppData::readText(std::string_view name) {
+FileRead AppData::read(std::string_view name, std::size_t cap) {
     auto p = pathOf(name);
-    if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    if (!p) {
+        FileRead r;
+        r.refusal = ReadRefusal::Missing;
+        r.reason = "missing";
+        return r;
+    }
+    FileRead r = readOwnFile(*p, cap);
+    warnRefused("Data file", *p, r, "it is not used");
+    return r;
 }
 
-std::optional<std::vector<unsigned char>> AppData::readBytes(std::string_view name) {
-    auto p = pathOf(name);
-    if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+std::optional<std::string> AppData::readText(std::string_view name, std::size_t cap) {
+    FileRead r = read(name, cap);
+    if (!r) return std::nullopt;
+    return std::move(r.bytes);
+}
+
+std::optional<std::vector<unsigned char>> AppData::readBytes(std::string_view name, std::size_t cap) {
+    FileRead r = read(name, cap);
+    if (!r) return std::nullopt;
+    return std::vector<unsigned char>(r.bytes.begin(), r.bytes.end());
 }
 
 bool AppData::writeText(std::string_view name, std::string_view text) {
     auto p = pathOf(name);
     if (!p) return false;
-    if (writeFileAtomically(*p, text)) return true;
-    log("App data file could not be written: " + p->string());
+    std::string why;
+    if (writeFileAtomically(*p, text, &why)) return true;
+    warnOnce("write:" + p->string(),
+             "Data file " + escapeForLog(p->string()) + " could not be written (" + why + ")");
     return false;
 }
 
 bool AppData::writeBytes(std::string_view name, const std::vector<unsigned char>& bytes) {
     auto p = pathOf(name);
     if (!p) return false;
-    if (writeFileAtomically(*p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) return true;
-    log("App data file could not be written: " + p->string());
+    std::string why;
+    if (writeFileAtomically(*p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &why))
+        return true;
+    warnOnce("write:" + p->string(),
+             "Data file " + escapeForLog(p->string()) + " could not be written (" + why + ")");
     return false;
 }
 
 bool AppData::remove(std::string_view name) {
     auto p = pathOf(name);
     std::error_code ec;
-    return p && fs::remove(*p, ec);
+    if (!p || !fs::remove(*p, ec)) return false;
+    warnOnce("deleted:" + p->string(), "Deleted " + escapeForLog(p->string()) + ", which could not be used");
+    return true;
 }
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/storage/atomic_file.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -48,30 +49,6 @@ bool persist() {
     return false;
 }
 
-/** Reads a whole (small) file; errno's reason on failure. */
-std::optional<std::string> readSmallFile(const fs::path& file, std::string& why) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > Prefs::kMaxFileBytes) break;  // grew while we read: the caller sets it aside
-    }
-    ::close(fd);
-    return text;
-}
 }  // namespace
 
 std::optional<Prefs::Map> Prefs::parse(std::string_view text) {
@@ -155,10 +132,14 @@ void Prefs::open(const fs::path& dir) {
         warnNotSaved(s, std::strerror(errno));
     }
 
-    const fs::file_status status = fs::status(s.file, ec);
-    if (status.type() == fs::file_type::not_found) return;
+    // What a run that stopped mid-save left, and set-aside copies beyond the newest few.
+    static constexpr std::string_view kOwn[] = {"prefs.json"};
+    tidyFolder(dir, kOwn, [](std::string_view name) { return name == kOwn[0]; });
+
+    const FileRead read = readOwnFile(s.file, kMaxFileBytes);
+    if (read.refusal == ReadRefusal::Missing) return;
     const auto setAside = [&](const std::string& what) {
-        const std::optional<fs::path> aside = keepAside(s.file);
+        const std::optional<fs::path> aside = keepAside(s.file, false);
         if (!aside) {
             warn("Preferences file " + s.file.string() + " " + what +
                  " and could not be moved aside; playing with the defaults and saving nothing");
@@ -168,33 +149,19 @@ void Prefs::open(const fs::path& dir) {
         warn("Preferences file " + s.file.string() + " " + what + "; kept as " + aside->string() +
              ", playing with the defaults");
     };
-    if (ec || status.type() != fs::file_type::regular) {
-        // Cannot even be looked at, or is not a file: not ours to move or replace.
-        warn("Preferences file " + s.file.string() + " cannot be read (" +
-             (ec ? ec.message() : std::string("not a file")) +
-             "); playing with the defaults, leaving it as it is and saving nothing");
-        s.readOnly = true;
-        return;
-    }
-    const auto size = fs::file_size(s.file, ec);
-    if (!ec && size > kMaxFileBytes) {
+    if (read.refusal == ReadRefusal::TooBig) {
         // Far more than any store holds: not read at all, so it costs no memory.
-        setAside("is " + std::to_string(size) + " bytes, too large to be preferences");
+        setAside("is " + read.reason);
         return;
     }
-    std::string why;
-    const std::optional<std::string> text = readSmallFile(s.file, why);
-    if (!text) {
-        // A permission problem is not a broken file: leave it for whoever can fix the permission.
-        warn("Preferences file " + s.file.string() + " cannot be read (" + why +
+    if (!read) {
+        // Not a file, or a permission problem: not a broken file, and not ours to move or replace.
+        warn("Preferences file " + s.file.string() + " cannot be read (" + read.reason +
              "); playing with the defaults, leaving it as it is and saving nothing");
         s.readOnly = true;
         return;
     }
-    if (text->size() > kMaxFileBytes) {
-        setAside("is too large to be preferences");
-        return;
-    }
+    const std::optional<std::string> text = read.bytes;
     if (auto parsed = parse(*text)) {
         s.values = std::move(*parsed);
         return;

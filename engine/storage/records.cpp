@@ -9,6 +9,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/storage/atomic_file.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw::records {
 namespace fs = std::filesystem;
@@ -756,35 +757,14 @@ Decoded<T> decode(std::span<const unsigned char> bytes, FileKind kind) {
 
 /** The whole file, at most `cap` bytes; Missing when there is none, Broken when larger or unreadable. */
 FileStatus readCapped(const fs::path& file, size_t cap, Bytes& out, std::string& error) {
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (!fs::exists(status)) return FileStatus::Missing;
-    if (!fs::is_regular_file(status)) {
-        error = "not a regular file";
+    tw::FileRead read = tw::readOwnFile(file, cap);
+    if (read.refusal == tw::ReadRefusal::Missing) return FileStatus::Missing;
+    if (!read) {
+        tw::warnRefused("Record file", file, read, "it is not used");
+        error = std::move(read.reason);
         return FileStatus::Broken;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return FileStatus::Broken;
-    }
-    out.clear();
-    // Read one byte more than the cap, so a larger file is told apart without reading it all.
-    constexpr size_t kChunk = 64 * 1024;
-    while (in && out.size() <= cap) {
-        const size_t old = out.size();
-        out.resize(old + kChunk);
-        in.read(reinterpret_cast<char*>(out.data() + old), static_cast<std::streamsize>(kChunk));
-        out.resize(old + static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        error = "could not be read";
-        return FileStatus::Broken;
-    }
-    if (out.size() > cap) {
-        error = "larger than " + std::to_string(cap) + " bytes";
-        return FileStatus::Broken;
-    }
+    out.assign(read.bytes.begin(), read.bytes.end());
     return FileStatus::Ok;
 }
 

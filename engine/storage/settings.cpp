@@ -1,13 +1,13 @@
 #include "engine/storage/settings.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -36,31 +36,14 @@ void report(std::vector<std::string>& problems, std::string line) {
 void readFile(const fs::path& file, const std::function<bool(std::string_view)>& isKnown,
               Settings::Values& into, std::vector<std::string>& problems) {
     if (file.empty()) return;
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (ec || status.type() == fs::file_type::not_found) return;
+    const FileRead read = readOwnFile(file, Settings::kMaxFileBytes);
+    if (read.refusal == ReadRefusal::Missing) return;
     const std::string name = file.string();
-    if (status.type() != fs::file_type::regular) {
-        report(problems, "settings file " + name + " is not a regular file; it is ignored");
+    if (!read) {
+        report(problems, "settings file " + name + " is " + read.reason + "; it is ignored");
         return;
     }
-    const auto size = fs::file_size(file, ec);
-    if (ec) {
-        report(problems, "settings file " + name + " cannot be read (" + ec.message() + "); it is ignored");
-        return;
-    }
-    if (size > Settings::kMaxFileBytes) {
-        report(problems, "settings file " + name + " is " + std::to_string(size) + " bytes, more than the " +
-                             std::to_string(Settings::kMaxFileBytes) +
-                             " a settings file may have; it is ignored");
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        report(problems, "settings file " + name + " cannot be read; it is ignored");
-        return;
-    }
+    const std::string& text = read.bytes;
     if (auto values = Settings::parse(text, name, isKnown, problems)) into = std::move(*values);
 }
 

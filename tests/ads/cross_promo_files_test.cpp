@@ -2,10 +2,18 @@
 // names it writes: benign names stay as they are, anything that could leave the
 // data folder or clash is escaped, and over-long names are refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ads/cross_promo_files.hpp"
+#include "engine/core/log.hpp"
+#include "engine/storage/prefs.hpp"
 
 namespace {
 
@@ -84,6 +92,57 @@ TEST(CrossPromoNames, NamesLongerThanTheCapAreRefused) {
     // The cap counts the escaped bytes: 64 slashes are 192 bytes.
     EXPECT_FALSE(cacheFileName("A1", std::string(64, '/'), "1").has_value());
     EXPECT_TRUE(cacheFileName("A1", std::string(63, '/'), "1").has_value());
+}
+
+TEST(CrossPromoCache, EachCompleteSetKeepsItselfAndThePreviousOneAndNothingOlder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tapwise-promo-sets-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "prefs");
+    tw::Prefs::open(dir / "prefs");
+    const auto namesOf = [](const std::string& stamp) {
+        std::set<std::string> files;
+        for (const char* name : {"Background", "Header", "app one"})
+            files.insert(*cacheFileName("com.example.app", name, stamp));
+        return files;
+    };
+    const auto setOf = [&](const std::string& stamp) {
+        for (const std::string& file : namesOf(stamp)) std::ofstream(dir / file) << stamp;
+        return namesOf(stamp);
+    };
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file()) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::ofstream(dir / "crosspromo.json") << "{}";
+    std::ofstream(dir / "com.example.other_Header_v1.png") << "another app's";
+    tw::LogCapture logs;
+    // Five stamp changes: after each complete set, two sets stay.
+    for (int stamp = 1; stamp <= 5; ++stamp) {
+        SCOPED_TRACE(stamp);
+        const std::set<std::string> now = setOf(std::to_string(stamp));
+        completeSet(dir, "com.example.app", std::to_string(stamp), now);
+        std::set<std::string> expect(now);
+        if (stamp > 1) {
+            const std::set<std::string> before = namesOf(std::to_string(stamp - 1));
+            expect.insert(before.begin(), before.end());
+        }
+        expect.insert({"com.example.other_Header_v1.png", "crosspromo.json"});
+        EXPECT_EQ(names(), std::vector<std::string>(expect.begin(), expect.end()));
+    }
+    EXPECT_TRUE(logs.contains("cached pictures of older documents"));
+    // The same set completing again (the next start) keeps both.
+    const std::set<std::string> again = setOf("5");
+    EXPECT_TRUE(completeSet(dir, "com.example.app", "5", again).empty());
+    EXPECT_TRUE(fs::exists(dir / *cacheFileName("com.example.app", "Header", "4")));
+    EXPECT_TRUE(isCacheFileName("com.example.app_Header_v5.png"));
+    EXPECT_FALSE(isCacheFileName("prefs.json"));
+    EXPECT_FALSE(isCacheFileName("a b.png"));
+    tw::Prefs::close();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +39,8 @@ const fs::path kData = fs::path(TAPWISE_BINARY_DIR) / "data";
 /** A running child with its stderr on a pipe. */
 struct Child {
     pid_t pid = -1;
-    int err = -1;  // read end of the child's stderr
+    int err = -1;              // read end of the child's stderr
+    mutable long peakKiB = 0;  // the child's peak resident memory, once it has ended
 
     /** Reads stderr until `text` has come (true) or the child closed it (false); everything read is kept. */
     bool readUntil(const std::string& text, std::string& seen) const {
@@ -60,8 +64,10 @@ struct Child {
         }
         ::close(err);
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        rusage use{};
+        while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
         }
+        peakKiB = use.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 };
@@ -147,14 +153,16 @@ class AppBinaryTest : public ::testing::Test {
 
     /** Runs the program to its end; its exit status, and its stderr in `err`. */
     int run(const std::vector<std::string>& args, std::string& err,
-            std::map<std::string, std::string> env = {}, const fs::path& cwd = {}) {
+            std::map<std::string, std::string> env = {}, const fs::path& cwd = {}, long* peakKiB = nullptr) {
         env.emplace("HOME", (root / "home").string());
         env.emplace("XDG_CONFIG_HOME", (root / "home" / ".config").string());
         env.emplace("XDG_DATA_HOME", (root / "home" / ".local" / "share").string());
         env.emplace("SDL_AUDIODRIVER", "dummy");
         env.emplace("TAPWISE_USER_DIR", "");
         const Child c = start(kApp, args, env, cwd);
-        return c.wait(err);
+        const int code = c.wait(err);
+        if (peakKiB) *peakKiB = c.peakKiB;
+        return code;
     }
 
     static int lines(const std::string& text) {
@@ -366,6 +374,163 @@ TEST_F(AppBinaryTest, FailuresAtStartSayWhatAndWhyInOneLine) {
             EXPECT_EQ(lines(err), 1) << err;
         }
     }
+}
+
+TEST_F(AppBinaryTest, BrokenStoredFilesAreSaidAndTheAppStartsWithinItsMemory) {
+    enum class Shape { Junk, Folder, Fifo, Huge, LinkOutside };
+    struct Case {
+        const char* what;
+        Shape shape;
+    };
+    const Case shapes[] = {{"junk", Shape::Junk},
+                           {"a folder", Shape::Folder},
+                           {"a FIFO", Shape::Fifo},
+                           {"200 MB", Shape::Huge},
+                           {"a link outside the folder", Shape::LinkOutside}};
+    const fs::path user = root / "user";
+    struct File {
+        const char* what;
+        fs::path path;
+        const char* good;
+        bool sprite;
+    };
+    const File files[] = {
+        {"prefs.json", user / "prefs.json", "{\"format\": \"tapwise-prefs\", \"values\": {}}\n", false},
+        {"settings.json", user / "settings.json", "{}", false},
+        {"the play button's sprite", root / "data" / "sprites" / "ui" / "play.svg", nullptr, true},
+    };
+    // What the start costs with nothing broken: a sanitizer build's own overhead is far above the
+    // app's, so there the bound is what a broken file adds to that.
+    long baseline = 0;
+    {
+        fs::create_directories(user);
+        std::string err;
+        ASSERT_EQ(run({"--datadir", dataWithout({}).string(), "--userdir", user.string(), "--screenshot",
+                       (root / "shot.png").string(), "--tap", "PlayButton"},
+                      err, {}, {}, &baseline),
+                  0)
+            << err;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    const long limitKiB = baseline + 64 * 1024;
+#else
+    const long limitKiB = 150 * 1024;
+#endif
+    for (const File& f : files) {
+        for (const Case& c : shapes) {
+            SCOPED_TRACE(std::string(f.what) + ", " + c.what);
+            fs::remove_all(user);
+            fs::remove_all(root / "data");
+            fs::remove_all(root / "outside");
+            fs::create_directories(user);
+            fs::create_directories(root / "outside");
+            const fs::path data = dataWithout({});
+            const std::string good = f.good ? f.good : [] {
+                std::ifstream in(kData / "sprites" / "ui" / "play.svg", std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                return text.str();
+            }();
+            fs::remove(f.path);
+            switch (c.shape) {
+                case Shape::Junk:
+                    std::ofstream(f.path) << "\x1b]0;junk\x07 \xff";
+                    break;
+                case Shape::Folder:
+                    fs::create_directories(f.path);
+                    break;
+                case Shape::Fifo:
+                    ASSERT_EQ(::mkfifo(f.path.c_str(), 0644), 0);
+                    break;
+                case Shape::Huge: {
+                    const int fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT, 0644);
+                    ASSERT_GE(fd, 0);
+                    ASSERT_EQ(::ftruncate(fd, 200LL << 20), 0);
+                    ::close(fd);
+                    break;
+                }
+                case Shape::LinkOutside:
+                    std::ofstream(root / "outside" / "real") << good;
+                    fs::create_symlink(root / "outside" / "real", f.path);
+                    break;
+            }
+            std::string err;
+            long peak = 0;
+            const int code = run({"--datadir", data.string(), "--userdir", user.string(), "--screenshot",
+                                  (root / "shot.png").string(), "--tap", "PlayButton"},
+                                 err, {}, {}, &peak);
+            EXPECT_LT(peak, limitKiB) << "KiB at the peak; " << baseline << " KiB with nothing broken";
+            EXPECT_EQ(err.find('\x1b'), std::string::npos) << "outside bytes are escaped: " << err;
+            if (c.shape == Shape::LinkOutside) {
+                EXPECT_EQ(code, 0) << err;
+                EXPECT_TRUE(fs::is_symlink(f.path)) << "the link stays a link";
+                continue;
+            }
+            if (f.sprite) {
+                // A picture the title cannot show may end the start (naming it) or leave the button out.
+                EXPECT_TRUE(code == 0 || code == 1) << code << err;
+            } else {
+                EXPECT_EQ(code, 0) << err;
+            }
+            // Whether junk in a picture is news is the decoder's to say; a refused file is always said.
+            if (!(f.sprite && c.shape == Shape::Junk)) {
+                EXPECT_NE(err.find(f.sprite ? "sprites/ui/play" : f.path.filename().string()),
+                          std::string::npos)
+                    << "said: " << err;
+            }
+            if (c.shape == Shape::Folder) {
+                EXPECT_TRUE(fs::is_directory(f.path)) << "left as it is";
+            }
+            if (c.shape == Shape::Fifo) {
+                struct stat st {};
+                const bool stillThere = ::lstat(f.path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+                bool aside = false;
+                for (const auto& e : fs::directory_iterator(f.path.parent_path()))
+                    aside = aside ||
+                            e.path().filename().string().starts_with(f.path.filename().string() + ".corrupt");
+                EXPECT_TRUE(stillThere || aside);
+            }
+        }
+    }
+}
+
+TEST_F(AppBinaryTest, AStartRemovesLeftoversAndKeepsALinkedPreferencesFile) {
+    const fs::path user = root / "user";
+    fs::create_directories(user / "data");
+    fs::create_directories(root / "dotfiles");
+    std::ofstream(root / "dotfiles" / "prefs.json") << "{\"format\": \"tapwise-prefs\", \"values\": {}}\n";
+    fs::create_symlink(root / "dotfiles" / "prefs.json", user / "prefs.json");
+    // What killed runs left: temporary files of the program's names, old and new style, and set-aside copies.
+    for (const char* name : {"prefs.json.tmp", "prefs.json.0123456789ab.tmp"})
+        std::ofstream(user / name) << "x";
+    for (const char* name : {"JsonFile.json.tmp", "crosspromo.json.a1b2c3d4e5f6.tmp", "sticker.dat.tmp",
+                             "com.example.app_Header_v1.png.00000000ffff.tmp"})
+        std::ofstream(user / "data" / name) << "x";
+    for (int i = 0; i < 5; ++i)
+        std::ofstream(user / ("prefs.json.corrupt" + (i ? "-" + std::to_string(i) : std::string()))) << i;
+    std::ofstream(user / "notes.txt.tmp") << "not the program's";
+    std::string err;
+    const int code =
+        run({"--userdir", user.string(), "--screenshot", (root / "shot.png").string(), "--tap", "PlayButton"},
+            err);
+    EXPECT_EQ(code, 0) << err;
+    std::vector<std::string> left;
+    for (const auto& dir : {user, user / "data"})
+        for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    int corrupt = 0;
+    for (const auto& n : left) {
+        EXPECT_FALSE(n.ends_with(".tmp") && n != "notes.txt.tmp") << n << " is still there";
+        corrupt += n.starts_with("prefs.json.corrupt");
+    }
+    EXPECT_EQ(corrupt, 3) << "the three newest set-aside copies";
+    EXPECT_TRUE(fs::exists(user / "notes.txt.tmp"));
+    EXPECT_NE(err.find("a temporary file an earlier run left"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_symlink(user / "prefs.json")) << "the link stays";
+    std::ifstream in(root / "dotfiles" / "prefs.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("music"), std::string::npos) << "the start's save went to the link's target";
 }
 
 #ifdef TAPWISE_TEST_X11

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 
@@ -115,6 +116,13 @@ Mix_Chunk* SdlMixerOutput::chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it == chunks_.end()) {
         if (undecodable_.count(clip.file)) return nullptr;
+        // The mixer opens the file by its path: the same checks as every file of the data folder first.
+        const FileRead check = checkOwnFile(clip.file, filecap::kMedia);
+        if (!check) {
+            warnRefused("Sound", clip.file, check, "it is not played");
+            undecodable_.insert(clip.file);
+            return nullptr;
+        }
         Mix_Chunk* chunk = Mix_LoadWAV(clip.file.c_str());
         if (!chunk) {
             // Told once, and not tried again on every play.

@@ -13,6 +13,7 @@
 #include "engine/net/image.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_measure.hpp"
+#include "engine/storage/file_reader.hpp"
 
 namespace tw {
 namespace {
@@ -585,7 +586,9 @@ SdlPainter::Texture* SdlPainter::makeSprite(const std::string& key, const std::s
     auto file = Resources::find(path);
     if (!file) {
         // Resources::find has logged the missing path once.
-    } else if (SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb")) {
+    } else if (const FileRead read = readOwnFile(*file, filecap::kPicture); !read) {
+        if (warnedPictures_.insert(path).second) warnRefused("Picture", *file, read, "it is not shown");
+    } else if (SDL_RWops* rw = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()))) {
         SDL_Surface* s = nullptr;
         if (endsWithSvg(file->string())) {
             SpritePtr sprite = Sprite::load(path);

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/storage/atomic_file.hpp"
 #include "engine/storage/prefs.hpp"
 
 using namespace tw;
@@ -159,31 +161,24 @@ TEST_F(PrefsTest, PreferencesThatCannotBeSavedAreToldOnceWithTheReason) {
         fs::create_directories(dir);
         fs::path folder = dir;
         const bool full = std::string(c.what) == "a full disk";
-        // Every write of the store goes through this name, and /dev/full takes nothing. A failed write
-        // removes what it wrote, the link too, so it is put back before each: the disk stays full.
-        const auto stillFull = [&] {
-            if (full && !fs::is_symlink(dir / "prefs.json.tmp"))
-                fs::create_symlink("/dev/full", dir / "prefs.json.tmp");
-        };
+        // A disk that takes nothing: every write of the store fails as a full one does.
+        tw::testhooks::setWriteErrorForTests(full ? ENOSPC : 0);
         if (!full) {
             std::ofstream(dir / "plain-file") << "x";
             folder = dir / "plain-file";
         }
         LogCapture logs;
-        stillFull();
         Prefs::open(folder);
         Prefs::setInt("music", 2);
-        stillFull();
         Prefs::setInt("music", 1);
-        stillFull();
         Prefs::setString("jsonversion", "7");
-        stillFull();
         EXPECT_EQ(logs.count("Preferences cannot be saved"), 1) << "once, not at every change";
         EXPECT_TRUE(logs.contains(c.reason));
         EXPECT_EQ(Prefs::getInt("music"), 1) << "the run plays on with what it was given";
         EXPECT_FALSE(Prefs::save());
         EXPECT_EQ(logs.count("Preferences cannot be saved"), 1);
         EXPECT_FALSE(fs::exists(folder / "prefs.json"));
+        tw::testhooks::setWriteErrorForTests(0);
         Prefs::close();
     }
 }

@@ -102,7 +102,7 @@ TEST_F(SettingsTest, BadFilesAreReportedIgnoredAndLeftAsTheyWere) {
         {"not an object", R"(["appName", "User"])", "one JSON object", "Shipped"},
         {"empty", "", "not valid JSON", "Shipped"},
         {"bad UTF-8", "{\"appName\": \"\xff\xfe\"}", "not valid JSON", "Shipped"},
-        {"too large", big, "bytes, more than", "Shipped"},
+        {"too large", big, "bytes, larger than the 65536", "Shipped"},
         // One bad member costs only that member.
         {"number value", R"({"appName": 7, "supportMail": "help@example.org"})", "\"appName\" is not a text",
          "Shipped"},

@@ -124,7 +124,7 @@ TEST_F(RecordsTool, RefusedAndMissingFilesSayWhyOnStderrOnly) {
         {"cut.dat", cut, "refused: offset 243: ends in the middle of a record"},
         {"player-broken.dat", badPlayer, "refused: offset 134: record type 10 has no place here"},
         {"empty.dat", {}, "refused: offset 0: ends in the middle of a record"},
-        {"huge.dat", huge, "refused: larger than 1048576 bytes"},
+        {"huge.dat", huge, "refused: too large: 1048577 bytes, larger than the 1048576 bytes it may have"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
