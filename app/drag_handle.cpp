@@ -1,8 +1,8 @@
 #include "app/drag_handle.hpp"
 
+#include "app/resting_place.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/ui_system.hpp"
 
 namespace tapwise {
 
@@ -34,12 +34,9 @@ void DragHandle::onPointerDrag() {
 void DragHandle::onPointerUp() {
     if (!held_) return;
     held_ = false;
-    // Under an interface button (the ad banner along the bottom, say) every later press would go to
-    // the button: the piece could never be grabbed again, so it goes back where it was picked up.
-    if (follows)
-        if (auto* ui = engine().findSystem<tw::UISystem>())
-            if (ui->pick(tw::PointerSystem::worldToScreen(transform().position())))
-                transform().setPosition(grabbedAt_);
+    // Off the edge, or under a button (the ad banner along the bottom, the home button), a finger could
+    // not get the piece again: it comes to rest wholly on the board and clear of them.
+    if (follows) transform().setPosition(resting::restingPlace(gameObject(), grabbedAt_));
     if (onRelease) onRelease(*this);
 }
 
