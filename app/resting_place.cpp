@@ -6,6 +6,7 @@
 #include "app/tap_binding.hpp"
 #include "engine/input/collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/render/ui.hpp"
 #include "engine/render/ui_system.hpp"
 
@@ -100,11 +101,19 @@ float intoRange(float lo, float size, float min, float room) {
 std::optional<tw::PixelRect> extentOf(const tw::GameObject& piece) {
     const tw::Camera* cam = tw::Camera::main(piece.engine());
     if (!cam) return std::nullopt;
+    // What the child sees of it: an interface object's rectangle, else its picture. Only a piece
+    // with neither counts by its grab area, which may be drawn larger than the piece for small fingers.
     Box box;
-    for (const auto& c : piece.components())
-        if (auto* col = dynamic_cast<const tw::Collider2D*>(c.get()); col && col->hittable())
-            addCollider(box, *cam, *col);
-    addInterfaceRect(box, piece);
+    if (!addInterfaceRect(box, piece))
+        if (auto* r = piece.getComponent<tw::SpriteRenderer>(); r && r->isActiveAndEnabled() && r->sprite) {
+            const tw::SpriteRenderer::Bounds b = r->bounds();
+            box.add(cam->worldToScreenPoint({b.min().x, b.min().y, b.center.z}).xy());
+            box.add(cam->worldToScreenPoint({b.max().x, b.max().y, b.center.z}).xy());
+        }
+    if (!box.any)
+        for (const auto& c : piece.components())
+            if (auto* col = dynamic_cast<const tw::Collider2D*>(c.get()); col && col->hittable())
+                addCollider(box, *cam, *col);
     if (!box.any) box.add(cam->worldToScreenPoint(piece.transform().position()).xy());
     return box.rect();
 }

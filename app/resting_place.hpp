@@ -15,8 +15,9 @@ namespace tapwise {
  * buttons (a TapBinding on a collider, the home button among them).
  *
  * Everything is measured in window pixels through the main camera. A piece's
- * extent is the union of its hittable colliders and, for an interface
- * object, its rectangle; an object with neither counts as its position.
+ * extent is what is seen of it: an interface object's rectangle, else its
+ * sprite's bounds, else (neither) its hittable colliders, else its position.
+ * What takes presses counts by its hit area.
  */
 namespace resting {
 
