@@ -13,6 +13,7 @@
 
 #include "app/drag_script.hpp"
 #include "engine/input/collider.hpp"
+#include "engine/input/pointer.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/storage/app_data.hpp"
 #include "parent/key_settings.hpp"
@@ -76,6 +77,7 @@ TEST_F(StickerScreen, TheProgressScreenLeadsThereAndBack) {
     EXPECT_TRUE(run->logs().contains("stickers started"));
     for (int i = 1; i <= 4; ++i) EXPECT_NE(find("sticker" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(tapwise::KeySettings::Instance(), nullptr);
+    run->advance(tw::PointerSystem::kSceneSettle);  // a new screen takes presses after a short settle
     tap("BackButton");
     run->frames(1);
     EXPECT_EQ(engine().sceneName(), "ProgressScene");
