@@ -245,6 +245,13 @@ TEST_F(DragScriptTest, APieceLetGoAtAnyEdgeOrOverAButtonRestsWhereAFingerCanGetI
                 << c.what << ": straight up from where it was let go";
         }
     }
+
+    // A piece that moves up and down only (a word card) rests on its line, straight above the banner.
+    d->axis = tapwise::DragHandle::Axis::VerticalOnly;
+    d->transform().setPosition({-1, 0, 0.25f});
+    dragTo(px(-0.9f, 0.f), {{300.f, banner + 30.f}});
+    EXPECT_FLOAT_EQ(d->transform().position().x, -1.f);
+    expectReachable(e, d->gameObject(), "a card let go over the banner");
 }
 
 }  // namespace
