@@ -1,8 +1,10 @@
 #include "app/drag_handle.hpp"
 
+#include <cmath>
+
+#include "app/resting_place.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/ui_system.hpp"
 
 namespace tapwise {
 
@@ -34,12 +36,26 @@ void DragHandle::onPointerDrag() {
 void DragHandle::onPointerUp() {
     if (!held_) return;
     held_ = false;
-    // Under an interface button (the ad banner along the bottom, say) every later press would go to
-    // the button: the piece could never be grabbed again, so it goes back where it was picked up.
-    if (follows)
-        if (auto* ui = engine().findSystem<tw::UISystem>())
-            if (ui->pick(tw::PointerSystem::worldToScreen(transform().position())))
-                transform().setPosition(grabbedAt_);
+    // Off the edge, or under a button (the ad banner along the bottom, the home button), a finger could
+    // not get the piece again: it comes to rest wholly on the board and clear of them.
+    if (follows) {
+        const tw::Vec3 at = transform().position();
+        tw::Vec3 to = resting::restingPlace(gameObject(), grabbedAt_);
+        // A piece that moves along one line only (a word card) rests on that line, or where it was grabbed.
+        constexpr float kSameLine = 1e-3f;
+        if (axis == Axis::VerticalOnly) {
+            if (std::fabs(to.x - at.x) < kSameLine)
+                to.x = at.x;
+            else
+                to = grabbedAt_;
+        } else if (axis == Axis::HorizontalOnly) {
+            if (std::fabs(to.y - at.y) < kSameLine)
+                to.y = at.y;
+            else
+                to = grabbedAt_;
+        }
+        transform().setPosition(to);
+    }
     if (onRelease) onRelease(*this);
 }
 

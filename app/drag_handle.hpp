@@ -19,8 +19,10 @@ namespace tapwise {
  * be locked so the object moves only along the other. With follows off the
  * object stays put and the face reads pointerWorld() itself (a clock hand
  * turns towards the pointer instead of moving). A moving object let go
- * with its centre under an interface button, where no press could reach it
- * again, is put back where it was grabbed before onRelease runs.
+ * comes to rest where a finger can get it again before onRelease runs:
+ * wholly on the board and clear of the buttons and the ad banner (see
+ * resting::restingPlace; back where it was grabbed when nothing nearer is
+ * clear).
  */
 class DragHandle : public tw::Component {
   public:

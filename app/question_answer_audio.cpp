@@ -19,6 +19,8 @@ tw::ClipPtr QuestionAnswerAudio::positive;
 tw::ClipPtr QuestionAnswerAudio::negative;
 tw::ClipPtr QuestionAnswerAudio::countingNumber;
 tw::ClipPtr QuestionAnswerAudio::contractionStringWord;
+tw::Event<QuestionAnswerAudio::Spoken, const std::string&> QuestionAnswerAudio::OnSpoken;
+unsigned long long QuestionAnswerAudio::questionRun = 0;
 
 namespace {
 
@@ -114,19 +116,33 @@ void QuestionAnswerAudio::putAndPlay(const tw::ClipPtr& clip) {
 }
 
 tw::Routine QuestionAnswerAudio::playQuestion() {
-    return playClipChain([](int i) { return part(i); }, 5, [](const tw::ClipPtr& c) { putAndPlay(c); });
+    const unsigned long long run = ++questionRun;
+    return playClipChain([](int i) { return part(i); }, 5,
+                         [](const tw::ClipPtr& c) {
+                             putAndPlay(c);
+                             OnSpoken.raise(Spoken::QuestionPart, c ? c->path : std::string());
+                         },
+                         [run] { return run != questionRun; });
+}
+
+void QuestionAnswerAudio::stopQuestion() {
+    ++questionRun;
 }
 
 void QuestionAnswerAudio::playPositiveAudio() {
+    stopQuestion();
     int n = tw::Random::range(1, 8);
     positive = load("audio/positive/positive-" + tw::toText(n));
     putAndPlay(positive);
+    OnSpoken.raise(Spoken::Praise, positive ? positive->path : std::string());
 }
 
 void QuestionAnswerAudio::playNegativeAudio() {
+    stopQuestion();
     int n = tw::Random::range(1, 8);
     negative = load("audio/negative/negative-" + tw::toText(n));
     putAndPlay(negative);
+    OnSpoken.raise(Spoken::Encouragement, negative ? negative->path : std::string());
 }
 
 void QuestionAnswerAudio::playSpellingLetters(const std::string& LetterString,

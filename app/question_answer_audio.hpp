@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/messages/event.hpp"
 
 namespace tapwise {
 
@@ -17,6 +18,12 @@ namespace tapwise {
  *
  * The source is taken when the object is created and read through a handle:
  * once the game scene has closed, a call plays nothing and logs.
+ *
+ * A praise or an encouragement answers the question being spoken: it stops
+ * the question's remaining clips, so the child hears it whole instead of it
+ * being cut off by the next part. A question started with playQuestion()
+ * also stops any earlier one still running, so each question speaks in full
+ * from its first part.
  */
 class QuestionAnswerAudio : public tw::Component {
   public:
@@ -27,6 +34,15 @@ class QuestionAnswerAudio : public tw::Component {
     static tw::ClipPtr questionPart1, questionPart2, questionPart3, questionPart4, questionPart5;
     /** The clips of the last praise, encouragement, letter/word and contraction calls. */
     static tw::ClipPtr positive, negative, countingNumber, contractionStringWord;
+
+    /** What the voice says: a part of the spoken question, a praise or an encouragement. */
+    enum class Spoken { QuestionPart, Praise, Encouragement };
+    /**
+     * Diagnostics (the simulator's watch, tests): raised as a question part,
+     * a praise or an encouragement starts on the voice, with the clip's path
+     * (empty for an empty slot). Nothing in the app subscribes.
+     */
+    static tw::Event<Spoken, const std::string&> OnSpoken;
 
     /** Takes its object's audio source. */
     void awake() override;
@@ -41,11 +57,16 @@ class QuestionAnswerAudio : public tw::Component {
      * The routine that plays the queued parts back to back: each part starts
      * when the previous clip's length has passed; it ends at the first empty
      * part. Parts are read live at every step. Lazy until started on a component.
+     * Making it stops the routines made before (they play nothing more).
      */
     static tw::Routine playQuestion();
-    /** One of seven praise clips, drawn anew at every call. */
+    /** Ends every running playQuestion() routine at its current wait: nothing more of it is played. */
+    static void stopQuestion();
+    /** One of seven praise clips, drawn anew at every call; stops the question's remaining clips first. */
     static void playPositiveAudio();
-    /** One of seven encouragement clips, drawn anew at every call. */
+    /** One of seven encouragement clips, drawn anew at every call; stops the question's remaining clips
+     * first.
+     */
     static void playNegativeAudio();
     /** typeString "letters": a letter clip; "word": a spelling word clip; anything else: nothing. */
     static void playSpellingLetters(const std::string& LetterString, const std::string& typeString);
@@ -69,6 +90,8 @@ class QuestionAnswerAudio : public tw::Component {
 
   private:
     static void putAndPlay(const tw::ClipPtr& clip);
+    /** Counts playQuestion() routines and stops; a routine plays on while it is the latest count. */
+    static unsigned long long questionRun;
 };
 
 }  // namespace tapwise

@@ -146,10 +146,19 @@ void StickerController::restorePlacements() {
     if (missing) tw::log(std::to_string(missing) + " stored sticker(s) skipped: their entries are missing");
 }
 
+bool StickerController::onBoard(tw::Vec3 at) const {
+    if (!(at.x >= boardMin.x && at.x <= boardMax.x && at.y >= boardMin.y && at.y <= boardMax.y)) return false;
+    const float r =
+        std::clamp(boardCornerRadius, 0.f, std::min(boardMax.x - boardMin.x, boardMax.y - boardMin.y) / 2);
+    if (r <= 0) return true;
+    // In a corner square, only the quarter circle is page.
+    const float cx = std::clamp(at.x, boardMin.x + r, boardMax.x - r);
+    const float cy = std::clamp(at.y, boardMin.y + r, boardMax.y - r);
+    return (at.x - cx) * (at.x - cx) + (at.y - cy) * (at.y - cy) <= r * r;
+}
+
 void StickerController::choiceReleased(DragHandle& handle) {
-    const tw::Vec3 at = handle.transform().position();
-    const bool onBoard = at.x >= boardMin.x && at.x <= boardMax.x && at.y >= boardMin.y && at.y <= boardMax.y;
-    if (!onBoard) return;  // let go beside the board: still on offer
+    if (!onBoard(handle.transform().position())) return;  // let go beside the board: still on offer
     if (newSaveSticker(&handle.gameObject())) handle.draggable = false;
 }
 

@@ -68,8 +68,17 @@ class StickerController : public tw::Component, public KeepFirstInstance<Sticker
      * offer.
      */
     bool storeReleases = false;
-    /** The board, in world units: where a let-go choice is stored (its centre inside, edges included). */
+    /**
+     * The board, in world units: where a let-go choice is stored (its centre
+     * inside, edges included). The scene sets it to the page exactly as drawn,
+     * corners rounded by boardCornerRadius, so a sticker that looks on the page
+     * is kept and one that looks off it is not.
+     */
     tw::Vec2 boardMin{-5.12f, -2.6f}, boardMax{5.12f, 3.84f};
+    float boardCornerRadius = 0.f;
+
+    /** Whether a choice let go with its centre at `at` is on the board (rounded corners included). */
+    [[nodiscard]] bool onBoard(tw::Vec3 at) const;
 
     /** The scene's instance; nullptr when there is none. */
     [[nodiscard]] static StickerController* Instance() { return kept(); }

@@ -20,8 +20,14 @@ using namespace scenekit;
 
 namespace {
 
-// The page, in world units around the origin (the board sprite's size).
+// The page sprite, in world units around the origin (960 x 545 px at 100 px a unit).
 constexpr tw::Vec2 kPageMin{-4.8f, -2.6f}, kPageMax{4.8f, 2.85f};
+// The page as drawn on it (the blue-edged card of sprites/stickers/board): 6 px in from either side,
+// 4 px from the top and 11 px from the bottom, where only its shadow is, with 34 px round corners.
+// Stickers are kept when let go on that, and only on that.
+constexpr tw::Vec2 kDrawnPageMin{kPageMin.x + 0.06f, kPageMin.y + 0.11f};
+constexpr tw::Vec2 kDrawnPageMax{kPageMax.x - 0.06f, kPageMax.y - 0.04f};
+constexpr float kDrawnPageCorner = 0.34f;
 
 }  // namespace
 
@@ -48,8 +54,9 @@ void buildStickerScene(tw::Engine& e) {
     controller->stickerObjects = stickerkit::images();
     controller->stickerTemplate = stickerkit::stickerTemplate();
     controller->storeReleases = true;
-    controller->boardMin = kPageMin;
-    controller->boardMax = kPageMax;
+    controller->boardMin = kDrawnPageMin;
+    controller->boardMax = kDrawnPageMax;
+    controller->boardCornerRadius = kDrawnPageCorner;
 
     e.createObject("KeySettings")->addComponent<KeySettings>();
 }

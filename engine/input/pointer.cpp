@@ -39,6 +39,9 @@ bool reachable(const GameObject* o) {
     return o && !o->destroyed() && o->activeInHierarchy();
 }
 
+// A press at the settle's end counts (0.3 s at 30 frames a second is the ninth frame).
+constexpr double kSettleEpsilon = 1e-6;
+
 }  // namespace
 
 // ---------------------------------------------------------------- feeding
@@ -141,6 +144,21 @@ GameObject* PointerSystem::pick(Vec2 screen) const {
     return best;
 }
 
+// ---------------------------------------------------------------- scene loads
+
+void PointerSystem::onDraw() {
+    if (engine_.pendingScene()) loadAsked_ = true;
+}
+
+void PointerSystem::onSceneLoaded(std::string_view) {
+    if (loadAsked_) settleUntil_ = engine_.time() + kSceneSettle;
+    loadAsked_ = false;
+}
+
+bool PointerSystem::settling() const {
+    return engine_.pendingScene().has_value() || engine_.time() + kSettleEpsilon < settleUntil_;
+}
+
 // ---------------------------------------------------------------- dispatch
 
 void PointerSystem::deliver(GameObject* obj, Callback which) {
@@ -194,7 +212,8 @@ void PointerSystem::onInput() {
                     position_ = ev.screen;
                     held_ = true;
                     pressedNow = true;
-                    pressed_ = pick(ev.screen);
+                    // While settling the press is held but reaches nothing, so its release does not either.
+                    pressed_ = settling() ? nullptr : pick(ev.screen);
                     if (GameObject* o = pressed_.get()) deliver(o, Callback::Down);
                 }
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -26,12 +27,27 @@ namespace tw {
  * A press while the pointer is already down is ignored (there is one
  * pointer). Callbacks reach the enabled, started components of the object,
  * in component order; one that throws is logged and the others still run.
+ *
+ * Scene loads: a press while a scene load is asked for, and every press in
+ * the first kSceneSettle seconds after a scene loaded during play (asked for
+ * with Engine::loadScene), reaches nothing, with its drag and release: the
+ * press that loads a scene is the last one that scene takes, and the second
+ * tap of a double tap does not press whatever the new scene has in the same
+ * spot. Scenes built with loadSceneNow (start-up, tests) take presses at once.
  */
 class PointerSystem : public Subsystem {
   public:
+    /** Seconds after a scene load during play in which presses reach nothing. */
+    static constexpr double kSceneSettle = 0.3;
+
     explicit PointerSystem(Engine& e) : engine_(e) {}
     void onInput() override;
+    /** Notes a scene load asked for during this frame (it happens at the frame's end). */
+    void onDraw() override;
+    void onSceneLoaded(std::string_view name) override;
     [[nodiscard]] int order() const override { return -100; }
+    /** Whether a press now would be dropped (a scene load asked for, or the settle after one). */
+    [[nodiscard]] bool settling() const;
 
     // ---- fed by the back end (screen pixels, origin top-left, clamped to the window); queued until the
     //      input phase of the next frame
@@ -82,6 +98,8 @@ class PointerSystem : public Subsystem {
     bool held_ = false;
     Handle<GameObject> pressed_;
     std::vector<Picker> pickers_;
+    bool loadAsked_ = false;
+    double settleUntil_ = -1;
 };
 
 }  // namespace tw

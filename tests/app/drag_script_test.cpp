@@ -3,10 +3,13 @@
 // reports it to a drop target on "GameManager" only when one is there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/drag_script.hpp"
+#include "app/resting_place.hpp"
+#include "app/tap_binding.hpp"
 #include "engine/adnet/ad_placeholders.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/input/collider.hpp"
@@ -148,47 +151,107 @@ TEST_F(DragScriptTest, TheTargetIsLookedUpOnceAndAGoneTargetIsNoLongerReported) 
 TEST_F(DragScriptTest, ThePointerStaysInTheWindowSoAPieceCannotBeDraggedOutOfView) {
     auto* d = piece({0, 0, 0}, 0);
     run.frames(1);
-    dragTo(px(0.5f, 0), {{-400.f, 300.f}, {-4000.f, 9000.f}});
+    pointer.press(px(0.5f, 0));
+    run.frames(1);
+    for (tw::Vec2 p : {tw::Vec2{-400.f, 300.f}, tw::Vec2{-4000.f, 9000.f}}) {
+        pointer.move(p);
+        run.frames(1);
+    }
     const tw::Vec2 grabbed =
         tw::PointerSystem::worldToScreen(d->transform().position() + tw::Vec3{0.5f, 0, 0});
-    EXPECT_NEAR(grabbed.x, 0.f, 0.5f) << "the grabbed point sits on the window's edge";
+    EXPECT_NEAR(grabbed.x, 0.f, 0.5f) << "while held, the grabbed point sits on the window's edge";
     EXPECT_NEAR(grabbed.y, 768.f, 0.5f);
+    pointer.release({-4000.f, 9000.f});
+    run.frames(1);
+    const auto extent = tapwise::resting::extentOf(d->gameObject());
+    ASSERT_TRUE(extent);
+    EXPECT_NEAR(extent->x, 0.f, 0.01f) << "let go, it rests wholly on the board, against the corner";
+    EXPECT_NEAR(extent->y + extent->h, 768.f, 0.01f);
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(DragScriptTest, APieceLetGoUnderAnInterfaceButtonGoesBackWhereItWasGrabbed) {
+/** Whether every part of the piece is on the board and a press on it reaches it. */
+void expectReachable(tw::Engine& e, tw::GameObject& piece, const char* what) {
+    SCOPED_TRACE(what);
+    const auto extent = tapwise::resting::extentOf(piece);
+    ASSERT_TRUE(extent);
+    const tw::PixelRect board = tw::Screen::board();
+    EXPECT_GE(extent->x, board.x - 0.01f);
+    EXPECT_GE(extent->y, board.y - 0.01f);
+    EXPECT_LE(extent->x + extent->w, board.x + board.w + 0.01f);
+    EXPECT_LE(extent->y + extent->h, board.y + board.h + 0.01f);
+    for (const tw::PixelRect& t : tapwise::resting::pressTakers(e, piece)) {
+        const bool apart = extent->x >= t.x + t.w || t.x >= extent->x + extent->w || extent->y >= t.y + t.h ||
+                           t.y >= extent->y + extent->h;
+        EXPECT_TRUE(apart) << "covers a button at " << t.x << "," << t.y << " " << t.w << "x" << t.h;
+    }
+    // Every corner of the piece (a little inside) takes a press: no sliver and nothing over it.
+    auto& pointer = e.system<tw::PointerSystem>();
+    for (float fx : {0.02f, 0.5f, 0.98f})
+        for (float fy : {0.02f, 0.5f, 0.98f})
+            EXPECT_EQ(pointer.pick({extent->x + fx * extent->w, extent->y + fy * extent->h}), &piece)
+                << fx << "," << fy;
+}
+
+TEST_F(DragScriptTest, APieceLetGoAtAnyEdgeOrOverAButtonRestsWhereAFingerCanGetIt) {
     Target* target = gameManagerWithTarget();
     auto* d = piece({-1, 0, 0.25f}, 3);
-    // An ad banner along the bottom edge: an interface button above the world, 64 px high.
+    // An ad banner along the bottom edge (an interface button above the world, 64 px high) and a
+    // world button like the home button in the top-left corner.
     e.system<tw::adnet::AdPlaceholders>().openStrip("Advertisement");
+    auto* home = e.createObject("HomeButton");
+    home->transform().setPosition({-5.9f, 4.3f, 0});
+    home->addComponent<tw::BoxCollider2D>()->size = {1.2f, 1.2f};
+    home->addComponent<tapwise::TapBinding>()->method = "HomeBtnPress";
     run.frames(1);
+    const float banner = 768.f - 64.f;  // its top edge on screen
+    const float any = std::nanf("");
     struct Case {
-        tw::Vec2 to;  // world point the grab point is dragged to
-        bool back;
+        const char* what;
+        tw::Vec2 to;   // screen point the grab point (0.1 right of the left end) is dragged to
+        float x, y;    // where the left end should end up (world, within 0.02; NaN: not checked)
+        float bottom;  // where the piece's lower edge should end up on screen (NaN: not checked)
     } cases[] = {
-        {{0.1f, -4.8f}, true},  // under the strip: a press there would reach the banner
-        {{3.1f, -4.9f}, true},
-        {{0.1f, -3.0f}, false},  // above it
-        {{2.1f, 2.0f}, false},
+        {"in the open", px(2.1f, 2.0f), 2.0f, 2.0f, any},
+        {"past the left edge", {0.f, 300.f}, -6.6667f, any, any},
+        {"past the right edge", {1024.f, 300.f}, 5.6667f, any, any},
+        {"past the top edge", {500.f, 0.f}, any, 4.75f, any},
+        {"at the bottom edge, under the banner", {500.f, 768.f}, any, any, banner - 1.f},
+        {"over the banner", {300.f, banner + 30.f}, any, any, banner - 1.f},
+        {"over the home button", px(-5.8f, 4.3f), any, any, any},
     };
     for (const auto& c : cases) {
         d->transform().setPosition({-1, 0, 0.25f});
         const size_t reports = target->reports.size();
-        dragTo(px(-0.9f, 0.f), {px(c.to.x, c.to.y)});
+        dragTo(px(-0.9f, 0.f), {c.to});
         const tw::Vec3 at = d->transform().position();
-        if (c.back) {
-            EXPECT_NEAR(at.x, -1.f, 1e-4f) << c.to.x << "," << c.to.y;
-            EXPECT_NEAR(at.y, 0.f, 1e-4f);
-        } else {
-            EXPECT_NEAR(at.x, c.to.x - 0.1f, 0.02f) << c.to.x << "," << c.to.y;
-            EXPECT_NEAR(at.y, c.to.y, 0.02f);
-        }
         EXPECT_EQ(at.z, 0.25f);
         EXPECT_EQ(target->reports.size(), reports + 1) << "the release is reported either way";
+        expectReachable(e, d->gameObject(), c.what);
+        const auto extent = tapwise::resting::extentOf(d->gameObject());
+        ASSERT_TRUE(extent);
+        if (!std::isnan(c.x)) {
+            EXPECT_NEAR(at.x, c.x, 0.02f) << c.what;
+        }
+        if (!std::isnan(c.y)) {
+            EXPECT_NEAR(at.y, c.y, 0.02f) << c.what;
+        }
+        if (!std::isnan(c.bottom)) {
+            EXPECT_NEAR(extent->y + extent->h, c.bottom, 0.05f) << c.what << ": just above the banner";
+            EXPECT_NEAR(tw::PointerSystem::worldToScreen(at + tw::Vec3{0.1f, 0, 0}).x, c.to.x, 1.f)
+                << c.what << ": straight up from where it was let go";
+        }
     }
+
+    // A piece that moves up and down only (a word card) rests on its line, straight above the banner.
+    d->axis = tapwise::DragHandle::Axis::VerticalOnly;
+    d->transform().setPosition({-1, 0, 0.25f});
+    dragTo(px(-0.9f, 0.f), {{300.f, banner + 30.f}});
+    EXPECT_FLOAT_EQ(d->transform().position().x, -1.f);
+    expectReachable(e, d->gameObject(), "a card let go over the banner");
 }
 
 }  // namespace

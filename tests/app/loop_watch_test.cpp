@@ -9,6 +9,7 @@
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/particle_manager.hpp"
+#include "app/question_answer_audio.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "scenes/register.hpp"
 #include "tests/app/app_test_support.hpp"
@@ -19,7 +20,12 @@ namespace {
 using tapwise::GameDecider;
 
 /** How the stand-in spelling game ends its question. */
-enum class Ending { Clean, LeavesItsGroup, CallsTheLoopTwice, Never };
+enum class Ending { Clean, LeavesItsGroup, CallsTheLoopTwice, Never, CutsItsPraise };
+
+using Spoken = tapwise::QuestionAnswerAudio::Spoken;
+void say(Spoken what, const std::string& path) {
+    tapwise::QuestionAnswerAudio::OnSpoken.raise(what, path);
+}
 
 Ending ending = Ending::Clean;
 
@@ -31,6 +37,7 @@ class SpellingGame final : public tapwise::QuizGame {
         auto* group = engine().createObject("groupObject");
         engine().createObject("letter", group);
         tw::Handle<tw::GameObject> g(group);
+        say(Spoken::QuestionPart, "audio/questions/spell-the-word");
         startRoutine(tapwise::ParticleManager::playParticle("confetti", {}));  // outlives the question by 1 s
         startRoutine(finish(g));
     }
@@ -39,6 +46,8 @@ class SpellingGame final : public tapwise::QuizGame {
     tw::Routine finish(tw::Handle<tw::GameObject> group) {
         co_await tw::WaitSeconds{2.0};
         if (ending == Ending::Never) co_return;
+        say(Spoken::Praise, "audio/positive/positive-3");
+        if (ending == Ending::CutsItsPraise) say(Spoken::QuestionPart, "audio/spelling/dog");
         if (ending != Ending::LeavesItsGroup && group) engine().destroy(group.get());
         auto* loop = gameObject().getComponent<GameDecider>();
         loop->decideWhichGame();
@@ -51,8 +60,9 @@ class LoopWatchTest : public ::testing::Test {
     std::unique_ptr<tw::HeadlessRunner> run;
     std::vector<std::string> reports;
 
-    void play(Ending how, int category, double seconds, bool adsForever = false) {
+    void play(Ending how, int category, double seconds, bool adsForever = false, bool playing = false) {
         ending = how;
+        reports.clear();
         run = std::make_unique<tw::HeadlessRunner>();
         tapwise::registerTemplates(run->engine());
         run->engine().registerScene("Watch", [adsForever](tw::Engine& e) {
@@ -69,15 +79,18 @@ class LoopWatchTest : public ::testing::Test {
         tapwise::MainAppManager::Instance()->setLevel(category);
         tapwise::sim::LoopWatch watch(run->engine(),
                                       [&](const std::string& line) { reports.push_back(line); });
+        if (playing) watch.watchForStalls();
         const double end = run->time() + seconds;
         while (run->time() < end - 1e-9) {
             run->frames(1);
             watch.afterFrame();
         }
         questions = watch.questions();
+        praises = watch.praises();
+        praisesCut = watch.praisesCut();
         run.reset();
     }
-    int questions = 0;
+    int questions = 0, praises = 0, praisesCut = 0;
     bool reported(const std::string& text) const {
         for (auto& r : reports)
             if (r.find(text) != std::string::npos) return true;
@@ -88,6 +101,40 @@ class LoopWatchTest : public ::testing::Test {
 TEST_F(LoopWatchTest, WellBehavedGameBreaksNothing) {
     play(Ending::Clean, 8, 30);
     EXPECT_GE(questions, 12);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(LoopWatchTest, APraiseCutOffByTheQuestionIsReported) {
+    // Praise, then the next question's first part: as it should be.
+    play(Ending::Clean, 8, 9);
+    EXPECT_GE(praises, 3);
+    EXPECT_EQ(praisesCut, 0);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+
+    // Praise, then a part of the same question: the child hears "Great job!" cut off.
+    play(Ending::CutsItsPraise, 8, 9);
+    EXPECT_GE(praisesCut, 3);
+    EXPECT_EQ(praisesCut, praises);
+    EXPECT_TRUE(
+        reported("the question's clip audio/spelling/dog cut off the praise before the next question"))
+        << (reports.empty() ? "nothing reported" : reports.front());
+}
+
+TEST_F(LoopWatchTest, PlayThatStallsForThreeMinutesFailsWhenSomeonePlays) {
+    // A game that never finishes its question, with a player: one report per three minutes stalled.
+    play(Ending::Never, 8, 179, false, /*playing=*/true);
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(reports.empty()) << "three minutes have not passed yet";
+    play(Ending::Never, 8, 400, false, /*playing=*/true);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reported("no question started for 180 s of play (Watch open)")) << reports.front();
+
+    // The same game with nobody playing: the question rightly waits.
+    play(Ending::Never, 8, 400);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+
+    // A game that keeps asking never stalls, however long it is played.
+    play(Ending::Clean, 8, 400, false, /*playing=*/true);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

@@ -246,6 +246,59 @@ TEST_F(SpokenQuestionTest, RunningQuestionReadsThePartsLive) {
     EXPECT_EQ(changes[1].second, "audio/questions/times") << "the next part comes from the new queue";
 }
 
+TEST_F(SpokenQuestionTest, AnAnswerStopsTheRestOfTheQuestionAndTheNextOneSpeaksInFull) {
+    // The child answers 0.2 s into a four-part question: praise (or encouragement) is heard whole,
+    // no later part of the question comes over it, and the question after it starts from part 1.
+    auto* host = voice->getComponent<QuestionAnswerAudio>();
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "praise" : "encouragement");
+        QuestionAnswerAudio::queQuestion("mathAddGame", "7", "5");
+        host->startRoutine(QuestionAnswerAudio::playQuestion());
+        run->advance(0.2);
+        if (right)
+            QuestionAnswerAudio::playPositiveAudio();
+        else
+            QuestionAnswerAudio::playNegativeAudio();
+        const std::string said = pathOf(source->clip());
+        ASSERT_NE(said.find(right ? "audio/positive/" : "audio/negative/"), std::string::npos) << said;
+        auto changes = playFor(3.0);
+        ASSERT_EQ(changes.size(), 1u) << changes.back().second << " came after the answer";
+        EXPECT_EQ(changes[0].second, said);
+        EXPECT_EQ(run->engine().routines().running(), 0u) << "the question's routine has ended";
+
+        QuestionAnswerAudio::queQuestion("multiply", "3", "6");
+        const double t0 = run->time();
+        host->startRoutine(QuestionAnswerAudio::playQuestion());
+        changes = playFor(2.5);
+        ASSERT_EQ(changes.size(), 4u);
+        const Parts want{"audio/numbers/3", "audio/questions/times", "audio/numbers/6",
+                         "audio/questions/equals"};
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(changes[i].second, want[i]) << i;
+            EXPECT_NEAR(changes[i].first - t0, 0.5 * static_cast<double>(i), 1e-6) << i;
+        }
+    }
+}
+
+TEST_F(SpokenQuestionTest, ANewQuestionStopsTheOneStillBeingSpoken) {
+    // A question still speaking when the next one starts (a round that ended by itself) must not
+    // play its next part over the new question's first.
+    auto* host = voice->getComponent<QuestionAnswerAudio>();
+    QuestionAnswerAudio::queAddSubtractQuestion("1", "times-long", "7");
+    host->startRoutine(QuestionAnswerAudio::playQuestion());
+    run->advance(0.2);
+    QuestionAnswerAudio::queQuestion("mathAddGame", "7", "5");
+    const double t0 = run->time();
+    host->startRoutine(QuestionAnswerAudio::playQuestion());
+    auto changes = playFor(2.5);
+    ASSERT_EQ(changes.size(), 4u);
+    const Parts want{"audio/numbers/7", "audio/questions/plus", "audio/numbers/5", "audio/questions/equals"};
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(changes[i].second, want[i]) << i;
+        EXPECT_NEAR(changes[i].first - t0, 0.5 * static_cast<double>(i), 1e-6) << i;
+    }
+}
+
 TEST_F(SpokenQuestionTest, PraiseAndEncouragementAreNumberedOneToSeven) {
     std::set<std::string> praise, encouragement;
     for (int i = 0; i < 300; ++i) {

@@ -31,10 +31,13 @@ class SceneFlowTest : public ::testing::Test {
     tw::HeadlessRunner run;
 
     void SetUp() override { tapwise::registerScenes(run.engine()); }
+    /** A tap once the screen has settled (a child looks before tapping again). */
     void tap(const std::string& name) {
+        auto& pointer = run.engine().system<tw::PointerSystem>();
+        while (pointer.settling()) run.frames(1);
         auto* obj = run.find(name);
         ASSERT_NE(obj, nullptr) << name << " in " << run.engine().sceneName();
-        run.engine().system<tw::PointerSystem>().tapObject(obj);
+        pointer.tapObject(obj);
         run.frames(1);
     }
     template <class T>
@@ -103,6 +106,55 @@ TEST_F(SceneFlowTest, WalkThroughTheFourScenes) {
     run.advance(1.0);
     run.engine().quit();
     EXPECT_TRUE(run.engine().quitRequested());
+}
+
+TEST_F(SceneFlowTest, ADoubleTapOnAButtonThatChangesTheScreenDoesNotPressTheNextScreen) {
+    // Play sits where a category button is on the category screen, and the two home buttons share a
+    // spot: two presses 150 ms apart (frames of 50 ms here) must leave the child on the next screen.
+    auto& pointer = run.engine().system<tw::PointerSystem>();
+    auto& e = run.engine();
+    const auto doubleTap = [&](tw::Vec2 at) {
+        for (int n = 0; n < 2; ++n) {
+            pointer.press(at);
+            e.step(0.05);  // the press
+            pointer.release(at);
+            e.step(0.05);  // its release
+            e.step(0.05);  // 150 ms from one press to the next
+        }
+        for (int i = 0; i < 20; ++i) e.step(0.05);  // a second to look
+    };
+    struct Case {
+        const char* scene;  // where the double tap starts (after the title, for the survivors)
+        const char* button;
+        const char* after;  // where it must end
+        bool buttonThere;   // whether a button of that screen lies under the spot
+    } cases[] = {
+        {"MenuScreenScene", "PlayButton", "LevelScreenScene", true},  // "Telling Time"
+        {"GameScene", "HomeButton", "LevelScreenScene", true},        // its own home button
+        {"LevelScreenScene", "HomeButton", "MenuScreenScene", false},
+    };
+    run.load(tapwise::kFirstScene);
+    run.frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.button);
+        if (c.scene != std::string(tapwise::kFirstScene)) run.load(c.scene);
+        run.frames(31);  // the screen is up and settled (a first question asked)
+        auto* button = run.find(c.button);
+        ASSERT_NE(button, nullptr);
+        const tw::Vec2 at = tw::PointerSystem::screenCenterOf(*button);
+        doubleTap(at);
+        EXPECT_EQ(e.sceneName(), c.after);
+        if (!c.buttonThere) continue;
+        // What lies there on the new screen would have taken the second press.
+        auto* there = pointer.pick(at);
+        ASSERT_NE(there, nullptr) << "something of " << c.after << " lies under the spot";
+        EXPECT_NE(there->getComponent<tapwise::TapBinding>(), nullptr) << there->name;
+    }
+    // Once settled, a single tap on that spot works again: the wait is short, not a lock.
+    run.load("LevelScreenScene");
+    run.frames(1);
+    tap("HomeButton");
+    EXPECT_EQ(e.sceneName(), "MenuScreenScene");
 }
 
 TEST_F(SceneFlowTest, GameSceneWithoutTheTitleFirstLogsInsteadOfFailing) {

@@ -567,7 +567,7 @@ TEST_F(SdlBackendTest, WalksTheScenesByTapsAndQuitsCleanly) {
 
     tapByName(*backend, *engine, "PlayButton");
     EXPECT_EQ(engine->sceneName(), "LevelScreenScene");
-    frames(5);
+    frames(10);  // a new screen takes presses after a short settle
     EXPECT_EQ(backend->painter()->missingLastPaint(), 0);
 
     tapByName(*backend, *engine, "Category4");
@@ -577,6 +577,7 @@ TEST_F(SdlBackendTest, WalksTheScenesByTapsAndQuitsCleanly) {
 
     tapByName(*backend, *engine, "HomeButton");
     EXPECT_EQ(engine->sceneName(), "LevelScreenScene");
+    frames(10);
     tapByName(*backend, *engine, "HomeButton");
     EXPECT_EQ(engine->sceneName(), "MenuScreenScene");
     frames(5);

@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "app/drag_script.hpp"
 #include "engine/input/collider.hpp"
+#include "engine/input/pointer.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/storage/app_data.hpp"
 #include "parent/key_settings.hpp"
 #include "parent/sticker_controller.hpp"
@@ -72,6 +77,7 @@ TEST_F(StickerScreen, TheProgressScreenLeadsThereAndBack) {
     EXPECT_TRUE(run->logs().contains("stickers started"));
     for (int i = 1; i <= 4; ++i) EXPECT_NE(find("sticker" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(tapwise::KeySettings::Instance(), nullptr);
+    run->advance(tw::PointerSystem::kSceneSettle);  // a new screen takes presses after a short settle
     tap("BackButton");
     run->frames(1);
     EXPECT_EQ(engine().sceneName(), "ProgressScene");
@@ -138,6 +144,61 @@ TEST_F(StickerScreen, AStickerLetGoOnThePageIsStoredAndSticksThere) {
               c->stickerObjects[static_cast<size_t>(image)]);
     EXPECT_FALSE(again->getComponent<tapwise::DragScript>()->draggable);
     EXPECT_EQ(c->choices().size(), 4u);
+}
+
+TEST_F(StickerScreen, TheDropZoneIsThePageExactlyAsDrawn) {
+    ASSERT_TRUE(data.ok());
+    openAt("StickerScene");
+    auto* c = controller();
+    ASSERT_NE(c, nullptr);
+    // The drawn page is the blue-edged card of the page sprite (its shadow below is not page).
+    std::ifstream in(fs::path(TAPWISE_SOURCE_DIR) / "resources/sprites/stickers/board.svg");
+    std::stringstream svg;
+    svg << in.rdbuf();
+    std::smatch m;
+    const std::string text = svg.str();
+    ASSERT_TRUE(std::regex_search(text, m,
+                                  std::regex(R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" )re"
+                                             R"re(height="([0-9.]+)" rx="([0-9.]+)" fill="#64B5F6")re")));
+    const float x = std::stof(m[1]), y = std::stof(m[2]), w = std::stof(m[3]), h = std::stof(m[4]);
+    const float rx = std::stof(m[5]);
+    auto* page = find("Page");
+    ASSERT_NE(page, nullptr);
+    const auto* sprite = page->getComponent<tw::SpriteRenderer>()->sprite.get();
+    ASSERT_NE(sprite, nullptr);
+    const tw::Vec3 centre = page->transform().position();
+    const float left = centre.x - static_cast<float>(sprite->pixelWidth) / 200.f;
+    const float top = centre.y + static_cast<float>(sprite->pixelHeight) / 200.f;
+    EXPECT_NEAR(c->boardMin.x, left + x / 100.f, 1e-4f);
+    EXPECT_NEAR(c->boardMax.x, left + (x + w) / 100.f, 1e-4f);
+    EXPECT_NEAR(c->boardMax.y, top - y / 100.f, 1e-4f);
+    EXPECT_NEAR(c->boardMin.y, top - (y + h) / 100.f, 1e-4f);
+    EXPECT_NEAR(c->boardCornerRadius, rx / 100.f, 1e-4f);
+
+    // Let go a pixel inside the drawn edge a sticker is kept; a pixel outside it stays on offer.
+    struct Case {
+        const char* what;
+        tw::Vec3 at;
+        bool kept;
+    } cases[] = {
+        {"just inside the bottom edge", {0.f, c->boardMin.y + 0.01f, 0.f}, true},
+        {"just below it, on the shadow", {1.f, c->boardMin.y - 0.01f, 0.f}, false},
+        {"in the top-right corner, outside its curve",
+         {c->boardMax.x - 0.03f, c->boardMax.y - 0.03f, 0.f},
+         false},
+        {"along the top edge, past the curve", {c->boardMax.x - 0.35f, c->boardMax.y - 0.01f, 0.f}, true},
+    };
+    int stored = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        auto* sticker = find("sticker" + std::to_string(i + 1));
+        drag(sticker, cases[i].at);
+        EXPECT_NEAR(sticker->transform().position().y, cases[i].at.y, 0.02f)
+            << "it rests where it was let go";
+        stored += cases[i].kept ? 1 : 0;
+        EXPECT_EQ(tw::Prefs::getInt("numberOfStickers"), stored);
+        EXPECT_EQ(sticker->getComponent<tapwise::DragScript>()->draggable, !cases[i].kept);
+    }
 }
 
 }  // namespace

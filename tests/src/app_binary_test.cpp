@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #ifdef TAPWISE_TEST_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #endif
 
 extern char** environ;
@@ -42,10 +44,13 @@ struct Child {
     int err = -1;              // read end of the child's stderr
     mutable long peakKiB = 0;  // the child's peak resident memory, once it has ended
 
-    /** Reads stderr until `text` has come (true) or the child closed it (false); everything read is kept. */
-    bool readUntil(const std::string& text, std::string& seen) const {
+    /**
+     * Reads stderr until `text` has come at or after `from` in `seen` (true) or the child closed it
+     * (false); everything read is kept.
+     */
+    bool readUntil(const std::string& text, std::string& seen, size_t from = 0) const {
         char buf[4096];
-        while (seen.find(text) == std::string::npos) {
+        while (seen.find(text, from) == std::string::npos) {
             const ssize_t n = ::read(err, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
@@ -558,21 +563,58 @@ Window windowOf(Display* d, pid_t pid) {
     return found;
 }
 
-TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks) {
-    const fs::path xvfb = "/usr/bin/Xvfb";
-    if (!fs::exists(xvfb)) GTEST_SKIP() << "no Xvfb here";
+/** Starts Xvfb on a free display; its name (":N") in `display`, empty when it did not start. */
+Child startXvfb(std::string& display) {
     // Xvfb picks a free display and writes its number on the pipe once it takes connections.
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const Child server = start(
-        xvfb, {"-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {});
+    EXPECT_EQ(::pipe(ready), 0);
+    const Child server =
+        start("/usr/bin/Xvfb",
+              {"-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {});
     ::close(ready[1]);
     std::string number;
     char ch;
     while (::read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
     ::close(ready[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    const std::string display = ":" + number;
+    display = number.empty() ? std::string() : ":" + number;
+    return server;
+}
+
+/** Presses and lets go of `sym` in the window, with the keys of `held` down around it, as a keyboard would.
+ */
+void typeKeys(const std::string& display, Window w, const std::vector<KeySym>& held, KeySym sym) {
+    Display* d = XOpenDisplay(display.c_str());
+    ASSERT_NE(d, nullptr);
+    const auto send = [&](int type, KeySym k) {
+        XKeyEvent ev{};
+        ev.type = type;
+        ev.display = d;
+        ev.window = w;
+        ev.root = DefaultRootWindow(d);
+        ev.subwindow = None;
+        ev.time = CurrentTime;
+        ev.same_screen = True;
+        ev.keycode = XKeysymToKeycode(d, k);
+        ev.state = 0;
+        for (KeySym h : held)
+            if (h != k) ev.state |= (h == XK_Control_L ? ControlMask : 0);
+        XEvent event{};
+        event.xkey = ev;
+        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    };
+    for (KeySym h : held) send(KeyPress, h);
+    send(KeyPress, sym);
+    send(KeyRelease, sym);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) send(KeyRelease, *it);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here";
+    std::string display;
+    const Child server = startXvfb(display);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     struct Case {
         const char* what;
@@ -617,6 +659,63 @@ TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks)
         EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
         EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
     }
+    ::kill(server.pid, SIGTERM);
+    std::string serverOut;
+    server.wait(serverOut);
+}
+
+TEST_F(AppBinaryTest, EscapeLeavesFullScreenF11SwitchesItAndCtrlQQuitsThroughTheQuitCallbacks) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here";
+    std::string display;
+    const Child server = startXvfb(display);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    std::map<std::string, std::string> env{{"DISPLAY", display},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"SDL_VIDEODRIVER", ""},
+                                           {"SDL_AUDIODRIVER", "dummy"},
+                                           {"HOME", (root / "home").string()},
+                                           {"TAPWISE_USER_DIR", ""}};
+    const Child app = start(kApp, {"--verbose", "--fullscreen", "--userdir", (root / "user").string()}, env);
+    std::string err;
+    ASSERT_TRUE(app.readUntil("first frame after", err)) << err;
+    fs::remove(root / "user" / "prefs.json");
+    Display* d = XOpenDisplay(display.c_str());
+    ASSERT_NE(d, nullptr);
+    const Window w = windowOf(d, app.pid);
+    XCloseDisplay(d);
+    ASSERT_NE(w, 0u) << "the app's window";
+
+    // A child at the keyboard: Escape leaves full screen, and pressed again does nothing at all.
+    typeKeys(display, w, {}, XK_Escape);
+    ASSERT_TRUE(app.readUntil("Window: full screen off", err)) << err;
+    typeKeys(display, w, {}, XK_Escape);
+    // F11 switches full screen on and off; Escape leaves it again.
+    size_t from = err.size();
+    typeKeys(display, w, {}, XK_F11);
+    ASSERT_TRUE(app.readUntil("Window: full screen on", err, from)) << err;
+    from = err.size();
+    typeKeys(display, w, {}, XK_Escape);
+    ASSERT_TRUE(app.readUntil("Window: full screen off", err, from)) << err;
+    from = err.size();
+    typeKeys(display, w, {}, XK_F11);
+    ASSERT_TRUE(app.readUntil("Window: full screen on", err, from)) << err;
+    from = err.size();
+    typeKeys(display, w, {}, XK_F11);
+    ASSERT_TRUE(app.readUntil("Window: full screen off", err, from)) << err;
+    EXPECT_EQ(err.find("uitting"), std::string::npos) << "no key so far quits: " << err;
+    const std::string beforeOn = err.substr(0, err.find("Window: full screen on"));
+    EXPECT_EQ(lines(beforeOn) - lines(std::regex_replace(beforeOn, std::regex(".*full screen off.*\n"), "")),
+              1)
+        << "the second Escape, in a window, changed nothing: " << err;
+
+    // A grown-up's Ctrl+Q quits the way the window's close button does.
+    typeKeys(display, w, {XK_Control_L}, XK_q);
+    const int code = app.wait(err);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find("Ctrl+Q: quitting"), std::string::npos) << err;
+    EXPECT_NE(err.find("Quitting after"), std::string::npos) << err;
+    EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
     ::kill(server.pid, SIGTERM);
     std::string serverOut;
     server.wait(serverOut);

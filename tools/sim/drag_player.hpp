@@ -2,8 +2,9 @@
 #include "engine/core/math.hpp"
 
 namespace tw {
+class GameObject;
 class PointerSystem;
-}
+}  // namespace tw
 
 namespace tapwise::sim {
 
@@ -11,8 +12,14 @@ namespace tapwise::sim {
  * One scripted drag, the way a finger makes it: a press at a world point,
  * moves over several frames, and a release at another point. The simulator
  * calls step() once before every frame; while a drag is under way nothing
- * else touches the pointer.
+ * else touches the pointer. A drag whose press would land on the home
+ * button (leavesTheGame) is dropped before it begins: a child playing
+ * carelessly still plays on, and a run that left the game would measure
+ * nothing.
  */
+/** Whether a press on `pressed` would take the player out of the game (the game scene's home button). */
+[[nodiscard]] bool leavesTheGame(const tw::GameObject* pressed);
+
 class DragPlayer {
   public:
     /** Frames between the press and the release, moves included. */

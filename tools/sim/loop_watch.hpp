@@ -12,6 +12,7 @@
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/new_touch.hpp"
+#include "app/question_answer_audio.hpp"
 #include "app/question_game.hpp"
 #include "engine/adnet/banner_interstitial_network.hpp"
 #include "engine/adnet/child_directed_network.hpp"
@@ -36,8 +37,13 @@ namespace tapwise::sim {
  *   a question is running;
  * - the loop left stopped after an ad: a full-screen ad closed while the loop
  *   waited between questions, and no decideWhichGame() or set-up followed
- *   within 2 s.
- * A scene change starts the watch afresh.
+ *   within 2 s;
+ * - praise cut off: a part of the spoken question started after a praise or
+ *   an encouragement and before the next question was set up;
+ * - play stalled (only when a player is asked for, see watchForStalls): no
+ *   question set up for kStall seconds, whatever screen is open. With nobody
+ *   playing a question rightly waits for ever.
+ * A scene change starts the watch afresh (the stall clock runs on).
  */
 class LoopWatch {
   public:
@@ -45,6 +51,8 @@ class LoopWatch {
     static constexpr double kMaxGap = 10.0;
     /** The resume comes 0.3 s after the close is reported; this leaves room for the report's frame. */
     static constexpr double kMaxResume = 2.0;
+    /** Three simulated minutes without a new question, while someone plays, is a stall. */
+    static constexpr double kStall = 180.0;
 
     /** `report` gets one line per broken invariant: "t=12.30 s: what". */
     LoopWatch(tw::Engine& e, Report report) : engine_(e), report_(std::move(report)) {
@@ -56,6 +64,8 @@ class LoopWatch {
             [this](QuestionGame&, bool right) { ++(right ? right_ : wrong_); });
         restartToken_ = AdManager::OnLoopRestart.subscribe([this](AdManager&) { onLoopRestart(); });
         adToken_ = AdManager::OnAdStarted.subscribe([this](AdManager&, bool) { ++ads_; });
+        spokenToken_ = QuestionAnswerAudio::OnSpoken.subscribe(
+            [this](QuestionAnswerAudio::Spoken what, const std::string& path) { onSpoken(what, path); });
     }
     ~LoopWatch() {
         GameDecider::OnDecide.unsubscribe(decideToken_);
@@ -64,12 +74,27 @@ class LoopWatch {
         QuestionGame::OnAnswerJudged.unsubscribe(judgedToken_);
         AdManager::OnLoopRestart.unsubscribe(restartToken_);
         AdManager::OnAdStarted.unsubscribe(adToken_);
+        QuestionAnswerAudio::OnSpoken.unsubscribe(spokenToken_);
     }
     LoopWatch(const LoopWatch&) = delete;
     LoopWatch& operator=(const LoopWatch&) = delete;
 
+    /**
+     * Someone plays (the random or the right player): from now on a run in
+     * which no question is set up for `limit` simulated seconds is broken.
+     */
+    void watchForStalls(double limit = kStall) {
+        stallLimit_ = limit;
+        lastSetup_ = engine_.time();
+    }
+
     /** Call after every frame: follows scene changes and the wait for the next question. */
     void afterFrame() {
+        if (stallLimit_ && engine_.time() - lastSetup_ > *stallLimit_) {
+            broken("no question started for " + tw::toFixed(*stallLimit_, 0) + " s of play (" +
+                   (engine_.sceneName().empty() ? std::string("no scene") : engine_.sceneName()) + " open)");
+            lastSetup_ = engine_.time();
+        }
         if (engine_.sceneName() != scene_) {
             scene_ = engine_.sceneName();
             running_ = false;
@@ -105,6 +130,10 @@ class LoopWatch {
     [[nodiscard]] int breaks() const { return breaks_; }
     /** Ads the ad manager started. */
     [[nodiscard]] int ads() const { return ads_; }
+    /** Praise and encouragement clips the voice started. */
+    [[nodiscard]] int praises() const { return praises_; }
+    /** Of those, the ones a later part of the question cut off. */
+    [[nodiscard]] int praisesCut() const { return praisesCut_; }
 
   private:
     static bool isBurst(const tw::GameObject& obj) {
@@ -125,6 +154,19 @@ class LoopWatch {
         adClosedAt_.reset();
     }
 
+    void onSpoken(QuestionAnswerAudio::Spoken what, const std::string& path) {
+        if (what != QuestionAnswerAudio::Spoken::QuestionPart) {
+            ++praises_;
+            praised_ = true;
+            return;
+        }
+        if (!praised_) return;
+        praised_ = false;  // one report per praise
+        ++praisesCut_;
+        broken("the question's clip " + (path.empty() ? std::string("(empty)") : path) +
+               " cut off the praise before the next question");
+    }
+
     void onLoopRestart() {
         if (running_)
             broken("two questions running at once (the loop was restarted after an ad over a running one)");
@@ -132,6 +174,8 @@ class LoopWatch {
 
     void onSetup(QuizGame& game) {
         ++questions_;
+        praised_ = false;
+        lastSetup_ = engine_.time();
         adClosedAt_.reset();
         if (running_)
             broken("two questions running at once (" + game.gameName() + " started over a running one)");
@@ -176,7 +220,7 @@ class LoopWatch {
 
     tw::Engine& engine_;
     Report report_;
-    tw::EventToken decideToken_, setupToken_, tapToken_, judgedToken_, restartToken_, adToken_;
+    tw::EventToken decideToken_, setupToken_, tapToken_, judgedToken_, restartToken_, adToken_, spokenToken_;
     std::string scene_;
     bool running_ = false;
     std::optional<double> lastEnd_;
@@ -184,7 +228,10 @@ class LoopWatch {
     bool haveBaseline_ = false;
     bool adShown_ = false;
     std::optional<double> adClosedAt_;
-    int questions_ = 0, right_ = 0, wrong_ = 0, breaks_ = 0, ads_ = 0;
+    bool praised_ = false;
+    std::optional<double> stallLimit_;
+    double lastSetup_ = 0;
+    int questions_ = 0, right_ = 0, wrong_ = 0, breaks_ = 0, ads_ = 0, praises_ = 0, praisesCut_ = 0;
 };
 
 }  // namespace tapwise::sim

@@ -5,10 +5,11 @@
 //   tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]
 //
 // Prints the debug log (with --log) and ends with one summary line:
-//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N ads=N
+//   questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N ads=N praise=N
+//   praise_cut=N back_to_game=N
 // after one "would open: URL" line per outside address the app would have opened.
 // Exit status: 0 clean, 1 an invariant of the question loop broke (with --soak: a run
-// broke one or grew), 2 bad flags.
+// broke one or grew) or the --datadir folder is not there, 2 bad flags.
 #include <iostream>
 
 #include "tools/sim/simulator.hpp"
@@ -24,10 +25,13 @@ constexpr const char* kUsage =
     "  --seconds   simulated seconds to run the scene (default 60)\n"
     "  --player    who taps answers: none (default), random, or right (always the right one);\n"
     "              on the parent screens it taps their buttons and answers the grown-ups question,\n"
-    "              on the sticker screen it drags stickers (right: onto the page)\n"
+    "              on the sticker screen it drags stickers (right: onto the page); in the game scene\n"
+    "              it leaves the home button alone, and the run fails when no question starts for\n"
+    "              three simulated minutes\n"
     "  --seed      the clock's start in 100 ns ticks; the same seed replays the same run\n"
     "  --log       print the debug log\n"
-    "  --datadir   the data folder (default: found next to the program)\n"
+    "  --datadir   the data folder (default: found next to the program); one that is not there\n"
+    "              ends the run with status 1\n"
     "  --ads-every ads on: an ad is due after N activity points (a question is 1); the two ad\n"
     "              networks are in-process stand-ins that fill after 0.5 s and close after 3 s\n"
     "       tapwise-sim --soak [--minutes M] [--seed K] [--datadir DIR]\n"
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
                                     options->log ? &std::cout : nullptr, std::cerr);
     if (!result.error.empty()) {
         std::cerr << "tapwise-sim: " << result.error << "\n";
-        return 2;
+        return result.errorStatus;
     }
     for (const auto& url : result.opened) std::cout << "would open: " << url << '\n';
     std::cout << result.summary() << std::endl;

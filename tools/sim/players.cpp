@@ -82,8 +82,11 @@ void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
         if (!slot) return;
         correct = slot->correctAnswer;
     }
+    auto& pointer = e.system<tw::PointerSystem>();
     for (auto* t : e.findObjectsOfType<NewTouch>()) {
         if (!tappable(*t)) continue;
+        // An answer drifting under the home button: the tap would leave the game, not answer.
+        if (leavesTheGame(pointer.pick(tw::PointerSystem::screenCenterOf(t->gameObject())))) continue;
         if (player == Player::Right && (t->answerNumber != correct || !onTop(e, t->gameObject()))) continue;
         candidates.push_back(t);
     }
@@ -91,7 +94,7 @@ void playerTap(tw::Engine& e, Player player, std::mt19937& rng) {
         if (!tapPlayAgain(e)) tapMenuButton(e, rng);
         return;
     }
-    e.system<tw::PointerSystem>().tapObject(&pickOne(candidates, rng)->gameObject());
+    pointer.tapObject(&pickOne(candidates, rng)->gameObject());
 }
 
 }  // namespace

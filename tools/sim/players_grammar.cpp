@@ -51,7 +51,9 @@ tw::Vec3 anywhere(std::mt19937& rng) {
 /**
  * Right: drags the first grabbable copy so that it lands on an open slot of
  * its mark (the grab point moves by the copy-to-slot distance). Random: drags
- * a copy onto some word of the sentence or anywhere in view, or taps a word.
+ * a copy onto one of the gaps (whichever mark it is) or anywhere in view, or
+ * taps a word; a drop on any word of a long sentence so seldom finds the
+ * gap that a question could last minutes.
  */
 void playPunctuation(Turn& turn) {
     auto* game = dynamic_cast<PunctuationGame*>(turn.game);
@@ -79,13 +81,26 @@ void playPunctuation(Turn& turn) {
     std::uniform_int_distribution<size_t> pickWord(0, words.size() - 1);
     std::uniform_int_distribution<int> choice(0, 2);
     switch (choice(turn.rng)) {
-        case 0:  // a tap on a word: nothing but the copy lying there, if any, takes it
-            turn.engine.system<tw::PointerSystem>().tapObject(words[pickWord(turn.rng)]);
+        case 0: {  // a tap on a word: nothing but the copy lying there, if any, takes it
+            auto& pointer = turn.engine.system<tw::PointerSystem>();
+            tw::GameObject* w = words[pickWord(turn.rng)];
+            if (!leavesTheGame(pointer.pick(tw::PointerSystem::screenCenterOf(*w)))) pointer.tapObject(w);
             break;
-        case 1: {  // a copy dropped on some word, right mark or not
+        }
+        case 1: {  // a copy dropped on a gap (one of the open slots), right mark or not, else on a word
             tw::GameObject* c = copies[pickCopy(turn.rng)];
             const tw::Vec3 from = grabPoint(*c);
-            const tw::Vec3 by = words[pickWord(turn.rng)]->transform().position() - c->transform().position();
+            std::vector<tw::GameObject*> gaps;
+            for (tw::GameObject* w : words) {
+                if (!grammar::colliderOn(w)) continue;
+                for (tw::GameObject* mark : copies)
+                    if (textOf(mark) == textOf(w)) {
+                        gaps.push_back(w);
+                        break;
+                    }
+            }
+            tw::GameObject* onto = gaps.empty() ? words[pickWord(turn.rng)] : pickOne(gaps, turn.rng);
+            const tw::Vec3 by = onto->transform().position() - c->transform().position();
             turn.drag.start(from, from + tw::Vec3{by.x, by.y, 0});
             break;
         }

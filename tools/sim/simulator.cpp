@@ -80,7 +80,9 @@ std::string Result::summary() const {
            " wrong=" + tw::toText(wrong) + " questionover=" + tw::toText(questionOver) +
            " alive=" + tw::toText(static_cast<long long>(alive)) +
            " peak_alive=" + tw::toText(static_cast<long long>(peakAlive)) +
-           " opened=" + tw::toText(static_cast<long long>(opened.size())) + " ads=" + tw::toText(ads);
+           " opened=" + tw::toText(static_cast<long long>(opened.size())) + " ads=" + tw::toText(ads) +
+           " praise=" + tw::toText(praise) + " praise_cut=" + tw::toText(praiseCut) +
+           " back_to_game=" + tw::toText(backToGame);
 }
 
 std::optional<Options> parseArgs(int argc, char** argv, std::string& error) {
@@ -106,8 +108,8 @@ std::optional<Options> parseArgs(int argc, char** argv, std::string& error) {
         } else if (a == "--category") {
             if (!value(v)) return std::nullopt;
             int n = 0;
-            if (!parseNumber(v, n)) {
-                error = "--category needs a whole number, not '" + std::string(v) + "'";
+            if (!parseNumber(v, n) || n < 0 || n > 13) {
+                error = "--category needs a whole number from 0 to 13, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
             o.category = n;
@@ -168,7 +170,15 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
     if (logOut) sink = tw::Log::addSink([logOut](std::string_view line) { *logOut << line << '\n'; });
 
     auto data = tw::locateDataDir(argv0, options.dataDir, {std::string(kAppName), {}});
-    if (data.empty() || !tw::Resources::setRoot(data))
+    const bool haveData = !data.empty() && tw::Resources::setRoot(data);
+    if (!haveData && options.dataDir) {
+        // Asked for by name: running without it would pass off a run of nothing as a run of the game.
+        result.error = "no data folder at " + options.dataDir->string() + " (it needs an index.txt)";
+        result.errorStatus = 1;
+        if (sink) tw::Log::removeSink(sink);
+        return result;
+    }
+    if (!haveData)
         errOut << "tapwise-sim: no data folder found (build the assets or pass --datadir); "
                   "running without clips and sprites\n";
 
@@ -201,6 +211,8 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         auto countApproval = [&](const tw::Value&) { ++approvals; };
         auto gateAnswers = e.dispatcher().add("PARENTGATERETURN", countApproval);
         auto promoAnswers = e.dispatcher().add("OnGoToLink", countApproval);
+        const bool playsTheGame = options.scene == "GameScene" && options.player != Player::None;
+        if (playsTheGame) watch.watchForStalls();
         auto& urls = e.system<tw::UrlOpener>();
         std::mt19937 rng(static_cast<uint32_t>(options.seed.value_or(0)));
 
@@ -230,7 +242,21 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         const int tapFrames =
             std::max(1, static_cast<int>(std::lround(options.tapEvery / tw::HeadlessRunner::kFrame)));
         long long frame = 0;
+        std::optional<double> offTheGameSince;
         while (e.time() < end) {
+            if (playsTheGame && !e.pendingScene() && e.sceneName() != "GameScene") {
+                // A press found a home button: the child would come back to the game, and so does the run.
+                if (!offTheGameSince) offTheGameSince = e.time();
+                if (e.time() - *offTheGameSince >= kBackToGameAfter - 1e-9) {
+                    if (auto* holder = MainAppManager::Instance())
+                        holder->setLevel(options.category.value_or(0));
+                    e.loadScene("GameScene");
+                    ++result.backToGame;
+                    offTheGameSince.reset();
+                }
+            } else {
+                offTheGameSince.reset();
+            }
             if (options.player != Player::None && ++frame % tapFrames == 0) {
                 Turn turn{e, options.player, rng, drag, running.get()};
                 playTurn(turn);
@@ -252,6 +278,8 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         result.right = watch.rightTaps();
         result.wrong = watch.wrongTaps();
         result.ads = watch.ads();
+        result.praise = watch.praises();
+        result.praiseCut = watch.praisesCut();
         result.alive = e.aliveCount();
         result.opened = urls.opened();
         e.dispatcher().remove(questionOver);

@@ -39,17 +39,36 @@ struct Result {
     size_t peakAlive = 0;
     /** Interstitial and video ads the ad manager started. */
     int ads = 0;
+    /** Praise and encouragement clips spoken, and how many of them a question's clip cut off. */
+    int praise = 0;
+    int praiseCut = 0;
+    /**
+     * Times a game-scene run with a player found itself on another screen
+     * (a press reached a home button) and went back into the game.
+     */
+    int backToGame = 0;
     std::vector<std::string> violations;
     /** The addresses the app would have opened (the URL opener's recorder), in order. */
     std::vector<std::string> opened;
-    /** Set when the run could not begin (an unknown scene); nothing was simulated. */
+    /** Set when the run could not begin (an unknown scene, a data folder that is not there). */
     std::string error;
+    /** The exit status that goes with `error`: 2 a bad flag, 1 a missing data folder. */
+    int errorStatus = 2;
 
-    /** "questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N ads=N" */
+    /**
+     * "questions=N right=N wrong=N questionover=F alive=N peak_alive=N opened=N ads=N praise=N
+     * praise_cut=N back_to_game=N"
+     */
     [[nodiscard]] std::string summary() const;
 };
 
-/** Parses the command line; on a bad flag returns nullopt and puts a readable message in `error`. */
+/** Seconds a game-scene run with a player spends on another screen before it goes back into the game. */
+inline constexpr double kBackToGameAfter = 2.0;
+
+/**
+ * Parses the command line; on a bad flag returns nullopt and puts a readable
+ * message in `error`. A category outside 0..13 is a bad flag.
+ */
 std::optional<Options> parseArgs(int argc, char** argv, std::string& error);
 
 /**
@@ -59,6 +78,9 @@ std::optional<Options> parseArgs(int argc, char** argv, std::string& error);
  * fill every request half a second later and to close every full-screen ad
  * after three seconds, so the loop goes on through ads. Debug-log lines go to `logOut` when given;
  * invariant breaks are collected in the result (and written to `errOut` as they happen).
+ * A game-scene run with a player is watched for stalls (LoopWatch::watchForStalls), and when a
+ * press has taken it to another screen it goes back into the game after kBackToGameAfter.
+ * A --datadir that holds no data folder ends the run before it begins (error, status 1).
  */
 Result run(const Options& options, const char* argv0, std::ostream* logOut, std::ostream& errOut);
 

@@ -356,6 +356,7 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
                 if (UIInputField* field = ui->focusedField()) field->type(ev.text.text);
             break;
         case SDL_KEYDOWN:
+            if (desktopKey(ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0)) break;
             if (UISystem* ui = engine_.findSystem<UISystem>()) {
                 if (UIInputField* field = ui->focusedField()) {
                     SDL_Keycode key = ev.key.keysym.sym;
@@ -371,6 +372,42 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
         default:
             break;
     }
+}
+
+bool SdlBackend::desktopKey(int key, int mod, bool repeat) {
+    const bool ctrl = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0;
+    if (ctrl && key == SDLK_q) {
+        if (!repeat) {
+            log("Ctrl+Q: quitting");
+            quitAsked_ = true;  // the same way out as the window's close button
+        }
+        return true;
+    }
+    if (key == SDLK_F11 && (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+        if (!repeat) setFullscreen(!fullscreen());
+        return true;
+    }
+    // Escape only ever leaves full screen: a child presses it, and nothing is lost by it. A field
+    // with the focus still hears it (below).
+    if (key == SDLK_ESCAPE && !repeat && fullscreen()) setFullscreen(false);
+    return false;
+}
+
+bool SdlBackend::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (!window_ || offscreen_ || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log(std::string("Window: full screen could not be switched ") + (on ? "on" : "off") + ": " +
+            SDL_GetError());
+        return;
+    }
+    // Made full screen at the start it was borderless too (see open); a window gets its frame back.
+    if (!on) SDL_SetWindowBordered(window_, SDL_TRUE);
+    log(std::string("Window: full screen ") + (on ? "on" : "off"));
+    updateScreenSize();
 }
 
 void SdlBackend::updatePause() {

@@ -46,7 +46,11 @@ struct WindowSettings {
  * and sends to the window system only the rectangles that changed (see
  * SdlPainter), so a waiting question with one pulsing button costs little.
  *
- * Window close, SIGINT, SIGTERM and SIGHUP end the loop after Engine::quit()
+ * Desktop keys: Escape leaves full screen (it never quits, whoever presses
+ * it), F11 switches full screen on and off, Ctrl+Q quits the way the window
+ * close does; Alt+F4 is the window manager's, which closes the window.
+ *
+ * Window close, Ctrl+Q, SIGINT, SIGTERM and SIGHUP end the loop after Engine::quit()
  * (the quit callbacks) has run; so does the window being destroyed from
  * outside or the connection to the X server going away (see X11Watch). Losing focus, being minimised or sent
  * to the background runs Engine::pause(true); coming back runs pause(false).
@@ -100,6 +104,10 @@ class SdlBackend {
     [[nodiscard]] bool quitting() const { return quitAsked_ || engine_.quitRequested(); }
     /** Whether the app is paused (no focus, minimised or in the background). */
     [[nodiscard]] bool paused() const { return paused_; }
+    /** Whether the window is full screen now. */
+    [[nodiscard]] bool fullscreen() const;
+    /** Switches full screen on or off (nothing for an offscreen window); logs the change. */
+    void setFullscreen(bool on);
     /** The sound output (nullptr when sound was not asked for); its device may still be opening. */
     [[nodiscard]] SdlMixerOutput* audio() const { return audio_; }
     [[nodiscard]] SdlPainter* painter() const { return painter_.get(); }
@@ -120,6 +128,8 @@ class SdlBackend {
     [[nodiscard]] static bool signalPending();
 
   private:
+    /** Escape, F11 and Ctrl+Q; true when the key was the window's own (no field hears it then). */
+    bool desktopKey(int key, int mod, bool repeat);
     void pollEvents();
     void pollAudio();
     void waitUntil(std::chrono::steady_clock::time_point deadline);
