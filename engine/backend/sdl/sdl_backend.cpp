@@ -364,8 +364,8 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
                         field->backspace();
                     else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                         field->submit();  // Enter confirms, as the field's own button would
-                    else if (key == SDLK_ESCAPE)
-                        ui->focus(nullptr);
+                    else if (key == SDLK_ESCAPE && !field->keepFocus)
+                        ui->focus(nullptr);  // a field that keeps its focus (the gate's) keeps it
                 }
             }
             break;
