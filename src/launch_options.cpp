@@ -199,8 +199,9 @@ std::string launchUsage(std::string_view program) {
            "      --verbose           print the debug log to stderr\n"
            "      --screenshot FILE   draw offscreen (no display needed), write a PNG, exit\n"
            "      --after SECONDS     with --screenshot: run this long first (default 0)\n"
-           "      --tap NAME          with --screenshot: tap the object NAME first, then wait 1 s;\n"
-           "                          repeat to walk on (e.g. --tap PlayButton --tap Category4)\n"
+           "      --tap NAME          with --screenshot: wait 1 s, then tap the object NAME;\n"
+           "                          repeat to walk on (e.g. --tap PlayButton --tap Category4);\n"
+           "                          add --after to let the last screen settle\n"
            "      --type TEXT         with --screenshot: type TEXT into the first text field that\n"
            "                          takes the keyboard (e.g. the grown-ups question's year)\n";
 }
