@@ -217,6 +217,53 @@ TEST_F(DrawListTest, VersionMovesOnlyWhenTheContentChanges) {
     EXPECT_EQ(render.rebuild().version, last);
 }
 
+// The renderers are found once and kept: every change to the tree after the first frame must still reach
+// the list, and a change of an order key alone must still re-sort it.
+TEST_F(DrawListTest, KeptRenderersFollowEveryChangeOfTheTree) {
+    auto* a = sprite("a", 0, 0);
+    auto* b = sprite("b", 0, 0);
+    GameObject* parent = e.createObject("parent");
+    auto* c = sprite("c", 0, 0, parent);
+    GameObject* loose = e.createObject("loose");
+    auto* label = e.createObject("label")->addComponent<TextMesh>();
+    label->text = "label";
+    run.frames(1);
+    ASSERT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "label"}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        std::vector<std::string> expected;
+    } steps[] = {
+        {"renderer disabled", [&] { b->setEnabled(false); }, {"a", "c", "label"}},
+        {"renderer enabled again", [&] { b->setEnabled(true); }, {"a", "b", "c", "label"}},
+        {"parent deactivated", [&] { parent->setActive(false); }, {"a", "b", "label"}},
+        {"moved under the inactive parent",
+         [&] { a->transform().setParent(&parent->transform()); },
+         {"b", "label"}},
+        {"parent active again", [&] { parent->setActive(true); }, {"a", "b", "c", "label"}},
+        {"sorting order raised", [&] { a->sortingOrder = 5; }, {"b", "c", "label", "a"}},
+        {"moved nearer",
+         [&] {
+             b->transform().setLocalPosition({0, 0, -1});
+         },
+         {"c", "label", "b", "a"}},
+        {"renderer added to a shown object",
+         [&] { loose->addComponent<SpriteRenderer>()->sprite = Sprite::solid(1, 1); },
+         {"c", "loose", "label", "b", "a"}},
+        {"text emptied", [&] { label->text.clear(); }, {"c", "loose", "b", "a"}},
+        {"renderer removed", [&] { e.destroy(loose->getComponent<SpriteRenderer>()); }, {"c", "b", "a"}},
+        {"object destroyed", [&] { e.destroy(&c->gameObject()); }, {"b", "a"}},
+        {"new object", [&] { sprite("d", 0, 0); }, {"d", "b", "a"}},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        run.frames(1);
+        EXPECT_EQ(order(), step.expected);
+    }
+}
+
 TEST_F(DrawListTest, ProducersAndParticlesJoinTheList) {
     int calls = 0;
     render.addProducer([&](DrawList& list) {
