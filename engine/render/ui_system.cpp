@@ -417,9 +417,7 @@ GameObject* UISystem::pick(Vec2 screen) const {
     return nullptr;
 }
 
-namespace {
-/** rectOf() with the node's rectangle already found: the canvas's for the canvas object (node 0). */
-bool rectOfNode(const UISystem::Node& node, size_t index, const Canvas& canvas, Rect& r) {
+bool UISystem::rectOfNode(const Node& node, size_t index, const Canvas& canvas, Rect& r) {
     if (index == 0) {
         const Vec2 ref = canvas.referenceSize;
         r = {-ref.x / 2, -ref.y / 2, ref.x, ref.y};
@@ -429,7 +427,6 @@ bool rectOfNode(const UISystem::Node& node, size_t index, const Canvas& canvas, 
     r = node.rect->localRect();
     return true;
 }
-}  // namespace
 
 void UISystem::produce(DrawList& list) {
     orderedTrees(ordered_);

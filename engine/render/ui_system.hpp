@@ -56,8 +56,6 @@ class UISystem : public Subsystem {
      */
     void typeWhenFocused(std::string text);
 
-    struct Node;
-
   private:
     /** Enabled canvases on active objects: world ones first, then screen ones by sorting order. */
     [[nodiscard]] std::vector<Canvas*> canvases() const;
@@ -67,7 +65,6 @@ class UISystem : public Subsystem {
      * the components that place and paint them looked up once: kept until the
      * tree changes (Engine::treeVersion), so a frame reads fields only.
      */
-  public:
     struct Node {
         GameObject* object = nullptr;
         int parent = -1;                            // index of the parent node; -1 for the canvas object
@@ -76,8 +73,6 @@ class UISystem : public Subsystem {
         uint32_t groupsBegin = 0, groupsEnd = 0;    // its enabled CanvasGroups, in groups
         uint32_t paintsBegin = 0, paintsEnd = 0;    // its enabled painting components, in paints
     };
-
-  private:
     struct Paint {
         enum class Kind { Image, Text, Field };
         Kind kind;
@@ -95,6 +90,8 @@ class UISystem : public Subsystem {
     /** Finds the canvases and their trees again when the tree has changed. */
     void refreshTrees() const;
     static void buildTree(CanvasTree& tree);
+    /** The rectangle of node `index` in its own pixels (the canvas's for node 0); false when it has none. */
+    static bool rectOfNode(const Node& node, size_t index, const Canvas& canvas, RectTransform::Rect& r);
     /** The trees of canvases(), in the same order. */
     void orderedTrees(std::vector<CanvasTree*>& out) const;
 
