@@ -2,8 +2,9 @@
 // category, with the right player answering every second. Each iteration is a
 // whole simulator run of one simulated minute (engine, title scene, game scene,
 // about fifteen questions), the same code path `tapwise-sim --scene GameScene
-// --category N --seconds 60 --player right --seed 1` takes. Categories whose
-// games are not all built yet are skipped.
+// --category N --seconds 60 --player right --seed 1` takes. Category 13 is
+// play-all, as its button starts it. Categories whose games are not all built
+// yet are skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr double kRunSeconds = 60.0;
+constexpr int kPlayAll = 13;
 
 bool hasGames(int category) {
     static const std::vector<int> built = tapwise::sim::soakCategories(nullptr, std::nullopt);
@@ -49,7 +51,7 @@ void BM_SimThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_SimThroughput)
     ->ArgName("category")
-    ->DenseRange(0, 12)
+    ->DenseRange(1, kPlayAll)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -137,6 +137,7 @@ void Engine::endOfFrame() {
             }
             routines_->stopAll(*c);
             c->removed_ = true;
+            treeChanged();
             auto& v = c->owner_->components_;
             v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
         }
@@ -179,6 +180,7 @@ void Engine::endOfFrame() {
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
     auto o = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = o.get();
+    treeChanged();
     raw->serial_ = ++serial_;
     if (parent) {
         raw->parent_ = parent;
@@ -196,6 +198,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
 
 void Engine::destroy(GameObject* obj) {
     if (!obj || obj->destroyed_) return;
+    treeChanged();
     // The whole subtree is marked, so no callbacks reach the children either.
     std::vector<GameObject*> stack{obj};
     while (!stack.empty()) {
@@ -228,6 +231,7 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
 }
 
 void Engine::removeObjectNow(GameObject* root) {
+    treeChanged();
     std::vector<GameObject*> tree;
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -267,6 +271,7 @@ void Engine::removeObjectNow(GameObject* root) {
 }
 
 void Engine::reparented(GameObject& o) {
+    treeChanged();
     bool parentActive = !o.parent_ || o.parent_->activeInHierarchy_;
     bool now = o.activeSelf_ && parentActive;
     if (now == o.activeInHierarchy_) return;
@@ -309,6 +314,7 @@ void Engine::queueStart(Component& c) {
 }
 
 void Engine::componentAttached(Component& c) {
+    treeChanged();
     GameObject& o = *c.owner_;
     if (o.building_ || !o.activeInHierarchy_ || o.destroyed_) return;
     awakeComponent(c);
@@ -316,6 +322,7 @@ void Engine::componentAttached(Component& c) {
 }
 
 void Engine::setComponentEnabled(Component& c, bool on) {
+    if (c.enabled_ != on) treeChanged();
     c.enabled_ = on;
     if (on) {
         if (c.owner_->building_ || !c.owner_->activeInHierarchy_) return;

@@ -174,6 +174,16 @@ class Engine {
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    /**
+     * Moves whenever what the tree shows may have changed shape: an object
+     * made, destroyed, (de)activated, moved under another parent or among its
+     * siblings; a component added, removed, enabled or disabled. Look-ups by
+     * component type (the renderers of the draw list, the interface canvases)
+     * are kept between frames and made again only when it has moved.
+     */
+    [[nodiscard]] uint64_t treeVersion() const { return treeVersion_; }
+    void treeChanged() { ++treeVersion_; }
+
     // ---- used by GameObject and Component
     void componentAttached(Component& c);
     void setObjectActive(GameObject& o, bool on);
@@ -206,6 +216,7 @@ class Engine {
     std::vector<GameObject*> buildObjects_;
     int buildDepth_ = 0;
     long long serial_ = 0;
+    uint64_t treeVersion_ = 0;
 
     std::map<std::string, std::function<void(Engine&)>, std::less<>> scenes_;
     std::map<std::string, Template, std::less<>> templates_;

@@ -191,7 +191,9 @@ void Transform::setAsLastSibling() {
     if (!p) return;
     auto& v = p->children_;
     auto it = std::find(v.begin(), v.end(), &owner_);
-    if (it != v.end()) std::rotate(it, it + 1, v.end());
+    if (it == v.end() || it + 1 == v.end()) return;
+    std::rotate(it, it + 1, v.end());
+    owner_.engine_.treeChanged();
 }
 
 Transform* Transform::getChild(int i) const {

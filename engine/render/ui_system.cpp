@@ -269,18 +269,86 @@ UISystem::UISystem(Engine& e) : engine_(e) {
     e.system<RenderSystem>().addProducer([this](DrawList& list) { produce(list); });
 }
 
-std::vector<Canvas*> UISystem::canvases() const {
-    std::vector<Canvas*> out;
+void UISystem::refreshTrees() const {
+    if (treesKnown_ && treesVersion_ == engine_.treeVersion()) return;
+    trees_.clear();
     for (GameObject* o : engine_.objects()) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
-        if (auto* c = enabledComponent<Canvas>(*o)) out.push_back(c);
+        if (auto* c = enabledComponent<Canvas>(*o)) {
+            trees_.emplace_back();
+            trees_.back().canvas = c;
+            buildTree(trees_.back());
+        }
     }
-    auto screens = std::stable_partition(out.begin(), out.end(),
-                                         [](const Canvas* c) { return c->mode == Canvas::Mode::World; });
-    auto bySortingOrder = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    treesVersion_ = engine_.treeVersion();
+    treesKnown_ = true;
+}
+
+void UISystem::buildTree(CanvasTree& tree) {
+    GameObject& root = tree.canvas->gameObject();
+    for (const GameObject* p = &root; p; p = p->parent())
+        for (auto* g : p->getComponents<CanvasGroup>())
+            if (g->enabled()) tree.rootGroups.push_back(g);
+    // Depth first, children in order, as walk() visits them.
+    std::vector<std::pair<GameObject*, int>> stack{{&root, -1}};
+    while (!stack.empty()) {
+        auto [o, parent] = stack.back();
+        stack.pop_back();
+        Node n;
+        n.object = o;
+        n.parent = parent;
+        n.rect = o->getComponent<RectTransform>();
+        if (parent >= 0 && o->parent() != &root) n.parentRect = o->parent()->getComponent<RectTransform>();
+        n.groupsBegin = static_cast<uint32_t>(tree.groups.size());
+        if (parent >= 0)
+            for (auto* g : o->getComponents<CanvasGroup>())
+                if (g->enabled()) tree.groups.push_back(g);
+        n.groupsEnd = static_cast<uint32_t>(tree.groups.size());
+        n.paintsBegin = static_cast<uint32_t>(tree.paints.size());
+        for (const auto& comp : o->components()) {
+            if (comp->removed() || !comp->enabled()) continue;
+            Component* c = comp.get();
+            if (dynamic_cast<UIImage*>(c))
+                tree.paints.push_back({Paint::Kind::Image, c});
+            else if (dynamic_cast<UIText*>(c))
+                tree.paints.push_back({Paint::Kind::Text, c});
+            else if (dynamic_cast<UIInputField*>(c))
+                tree.paints.push_back({Paint::Kind::Field, c});
+        }
+        n.paintsEnd = static_cast<uint32_t>(tree.paints.size());
+        const int index = static_cast<int>(tree.nodes.size());
+        tree.nodes.push_back(n);
+        const std::vector<GameObject*> children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            GameObject* c = *it;
+            if (!c->activeSelf() || c->destroyed() || hasOwnCanvas(*c)) continue;
+            stack.emplace_back(c, index);
+        }
+    }
+    tree.maps.resize(tree.nodes.size());
+    tree.alphas.resize(tree.nodes.size());
+}
+
+void UISystem::orderedTrees(std::vector<CanvasTree*>& out) const {
+    refreshTrees();
+    out.clear();
+    for (auto& t : trees_) out.push_back(&t);
+    auto screens = std::stable_partition(
+        out.begin(), out.end(), [](const CanvasTree* t) { return t->canvas->mode == Canvas::Mode::World; });
+    auto bySortingOrder = [](const CanvasTree* a, const CanvasTree* b) {
+        return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    };
     // World canvases paint by their sorting order among the world's items, so they pick in it too.
     std::stable_sort(out.begin(), screens, bySortingOrder);
     std::stable_sort(screens, out.end(), bySortingOrder);
+}
+
+std::vector<Canvas*> UISystem::canvases() const {
+    std::vector<CanvasTree*> trees;
+    orderedTrees(trees);
+    std::vector<Canvas*> out;
+    out.reserve(trees.size());
+    for (const CanvasTree* t : trees) out.push_back(t->canvas);
     return out;
 }
 
@@ -376,8 +444,21 @@ GameObject* UISystem::pick(Vec2 screen) const {
     return nullptr;
 }
 
+bool UISystem::rectOfNode(const Node& node, size_t index, const Canvas& canvas, Rect& r) {
+    if (index == 0) {
+        const Vec2 ref = canvas.referenceSize;
+        r = {-ref.x / 2, -ref.y / 2, ref.x, ref.y};
+        return true;
+    }
+    if (!node.rect) return false;
+    r = node.rect->localRect();
+    return true;
+}
+
 void UISystem::produce(DrawList& list) {
-    for (const Canvas* canvas : canvases()) {
+    orderedTrees(ordered_);
+    for (CanvasTree* tree : ordered_) {
+        const Canvas* canvas = tree->canvas;
         Target t;
         t.canvas = canvas;
         t.screen = canvas->mode == Canvas::Mode::Screen;
@@ -391,47 +472,88 @@ void UISystem::produce(DrawList& list) {
             t.world = root.transform().localToWorld();
             t.z = root.transform().position().z;
         }
-        walkCanvas(*canvas, [&](GameObject& o, const Affine& m, float alpha, bool) {
-            for (const auto& comp : o.components()) {
-                if (comp->removed() || !comp->enabled()) continue;
-                Component* c = comp.get();
-                if (auto* img = dynamic_cast<UIImage*>(c)) {
-                    Rect r;
-                    if (!rectOf(o, *canvas, r)) continue;
-                    if (img->preserveAspect && img->sprite) r = aspectFitted(r, *img->sprite);
-                    DrawItem it;
-                    const bool picture = img->sprite && img->sprite->hasPicture();
-                    it.kind = picture ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
-                    if (picture) {
-                        it.image = img->sprite->path;
-                        it.pixels = img->sprite->image;
+        float rootAlpha = 1.f;
+        for (const CanvasGroup* g : tree->rootGroups) rootAlpha *= std::clamp(g->alpha, 0.f, 1.f);
+        for (size_t i = 0; i < tree->nodes.size(); ++i) {
+            const Node& node = tree->nodes[i];
+            GameObject& o = *node.object;
+            // The same map as stepOf(): the anchor offset in the parent's rectangle, then the transform.
+            Affine m;
+            float alpha = rootAlpha;
+            if (node.parent >= 0) {
+                Vec2 offset{0, 0};
+                if (node.rect) {
+                    ParentRect pr;
+                    if (node.parentRect)
+                        pr = {node.parentRect->pivot, node.parentRect->sizeDelta};
+                    else if (o.parent() == &root)
+                        pr = {{0.5f, 0.5f}, canvas->referenceSize};
+                    offset = Vec2{(node.rect->anchor.x - pr.pivot.x) * pr.size.x,
+                                  (node.rect->anchor.y - pr.pivot.y) * pr.size.y} +
+                             node.rect->anchoredPosition;
+                }
+                const auto parent = static_cast<size_t>(node.parent);
+                m = tree->maps[parent] * (translation(offset) * o.transform().localMatrix());
+                alpha = tree->alphas[parent];
+                for (uint32_t g = node.groupsBegin; g < node.groupsEnd; ++g)
+                    alpha *= std::clamp(tree->groups[g]->alpha, 0.f, 1.f);
+            }
+            tree->maps[i] = m;
+            tree->alphas[i] = alpha;
+            for (uint32_t p = node.paintsBegin; p < node.paintsEnd; ++p) {
+                const Paint& paint = tree->paints[p];
+                switch (paint.kind) {
+                    case Paint::Kind::Image: {
+                        const auto* img = static_cast<const UIImage*>(paint.component);
+                        Rect r;
+                        if (!rectOfNode(node, i, *canvas, r)) continue;
+                        if (img->preserveAspect && img->sprite) r = aspectFitted(r, *img->sprite);
+                        DrawItem it;
+                        const bool picture = img->sprite && img->sprite->hasPicture();
+                        it.kind = picture ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
+                        if (picture) {
+                            it.image = img->sprite->path;
+                            it.pixels = img->sprite->image;
+                        }
+                        t.place(it, m, r);
+                        it.color = img->color;
+                        it.color.a *= alpha;
+                        list.items.push_back(std::move(it));
+                        break;
                     }
-                    t.place(it, m, r);
-                    it.color = img->color;
-                    it.color.a *= alpha;
-                    list.items.push_back(std::move(it));
-                } else if (auto* text = dynamic_cast<UIText*>(c)) {
-                    text->fit();  // texts whose fields were written directly take their size here
-                    Color col = text->color;
-                    col.a *= alpha;
-                    t.addText(list, m, textRect(o, *canvas, *text), text->displayText(), text->font,
-                              text->fontSize, text->alignment, col);
-                } else if (auto* field = dynamic_cast<UIInputField*>(c)) {
-                    Rect r;
-                    if (!rectOf(o, *canvas, r)) continue;
-                    const bool empty = field->text().empty();
-                    Color col = field->color;
-                    col.a *= alpha * (empty ? 0.5f : 1.f);  // the placeholder shows faded
-                    Rect textArea = r;
-                    const float pad = std::clamp(field->padding, 0.f, r.w);
-                    textArea.x += pad;
-                    textArea.w -= pad;
-                    t.addText(list, m, textArea, empty ? field->placeholder : field->text(), field->font,
-                              field->fontSize, TextAlign::Left, col);
-                    if (field->focused()) addFocusMarks(list, t, m, r, *field, alpha);
+                    case Paint::Kind::Text: {
+                        auto* text = static_cast<UIText*>(paint.component);
+                        text->fit();  // texts whose fields were written directly take their size here
+                        Color col = text->color;
+                        col.a *= alpha;
+                        Rect r;
+                        if (!rectOfNode(node, i, *canvas, r)) {
+                            const Vec2 size = text->preferredSize();
+                            r = {-size.x / 2, -size.y / 2, size.x, size.y};
+                        }
+                        t.addText(list, m, r, text->displayText(), text->font, text->fontSize,
+                                  text->alignment, col);
+                        break;
+                    }
+                    case Paint::Kind::Field: {
+                        const auto* field = static_cast<const UIInputField*>(paint.component);
+                        Rect r;
+                        if (!rectOfNode(node, i, *canvas, r)) continue;
+                        const bool empty = field->text().empty();
+                        Color col = field->color;
+                        col.a *= alpha * (empty ? 0.5f : 1.f);  // the placeholder shows faded
+                        Rect textArea = r;
+                        const float pad = std::clamp(field->padding, 0.f, r.w);
+                        textArea.x += pad;
+                        textArea.w -= pad;
+                        t.addText(list, m, textArea, empty ? field->placeholder : field->text(), field->font,
+                                  field->fontSize, TextAlign::Left, col);
+                        if (field->focused()) addFocusMarks(list, t, m, r, *field, alpha);
+                        break;
+                    }
                 }
             }
-        });
+        }
     }
 }
 

@@ -61,6 +61,46 @@ class UISystem : public Subsystem {
     /** Enabled canvases on active objects: world ones first, then screen ones by sorting order. */
     [[nodiscard]] std::vector<Canvas*> canvases() const;
 
+    /**
+     * One canvas's objects in painting order (parents before children), with
+     * the components that place and paint them looked up once: kept until the
+     * tree changes (Engine::treeVersion), so a frame reads fields only.
+     */
+    struct Node {
+        GameObject* object = nullptr;
+        int parent = -1;                            // index of the parent node; -1 for the canvas object
+        const RectTransform* rect = nullptr;        // its own rectangle, if any
+        const RectTransform* parentRect = nullptr;  // the parent's (none when the parent is the canvas)
+        uint32_t groupsBegin = 0, groupsEnd = 0;    // its enabled CanvasGroups, in groups
+        uint32_t paintsBegin = 0, paintsEnd = 0;    // its enabled painting components, in paints
+    };
+    struct Paint {
+        enum class Kind { Image, Text, Field };
+        Kind kind;
+        Component* component;
+    };
+    struct CanvasTree {
+        Canvas* canvas = nullptr;
+        std::vector<const CanvasGroup*> rootGroups;  // enabled groups on the canvas object and above it
+        std::vector<const CanvasGroup*> groups;
+        std::vector<Node> nodes;
+        std::vector<Paint> paints;
+        std::vector<Transform::Affine> maps;  // per node this frame: its pixels to the canvas's
+        std::vector<float> alphas;            // per node this frame
+    };
+    /** Finds the canvases and their trees again when the tree has changed. */
+    void refreshTrees() const;
+    static void buildTree(CanvasTree& tree);
+    /** The rectangle of node `index` in its own pixels (the canvas's for node 0); false when it has none. */
+    static bool rectOfNode(const Node& node, size_t index, const Canvas& canvas, RectTransform::Rect& r);
+    /** The trees of canvases(), in the same order. */
+    void orderedTrees(std::vector<CanvasTree*>& out) const;
+
+    mutable std::vector<CanvasTree> trees_;  // creation order of the canvas objects
+    mutable uint64_t treesVersion_ = 0;
+    mutable bool treesKnown_ = false;
+    std::vector<CanvasTree*> ordered_;  // reused by produce()
+
     Engine& engine_;
     Handle<UIInputField> focused_;
     Handle<GameObject> lastPressed_;

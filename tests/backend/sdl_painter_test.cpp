@@ -215,6 +215,33 @@ TEST_F(SdlPainterTest, RepaintingWhatChangedGivesTheSamePictureAsAFullPaint) {
     }
 }
 
+// A label growing with its bubble holds each whole pixel size for a few paints. It is painted from the
+// steps of its size, not made anew at every size it passes, and once its size holds it is made exactly,
+// giving the picture a full paint gives.
+TEST_F(SdlPainterTest, AGrowingLabelReusesItsSteppedTexturesThenSettlesExactly) {
+    tw::DrawList list = scene();
+    tw::DrawItem& label = list.items[5];
+    label.pixelSize = 20;
+    painter->paint(list);  // first seen: made at its size
+    const size_t first = painter->textureCount();
+    for (int px = 21; px <= 80; ++px) {  // three paints at each size on the way up
+        label.pixelSize = px;
+        for (int i = 0; i < 3; ++i) painter->paint(list);
+    }
+    // 20 to 80 px is about eight steps of 19 %; one texture per whole size would be 60.
+    EXPECT_LE(painter->textureCount() - first, 10u);
+    const size_t grown = painter->textureCount();
+    for (uint64_t i = 0; i < tw::SdlPainter::kTextSettlePaints + 1; ++i) {
+        list.items[6].color.a = i % 2 ? 0.7f : 0.6f;  // something else changes, so there are paints
+        painter->paint(list);
+    }
+    EXPECT_EQ(painter->textureCount(), grown + 1) << "made at 80 px once the size held";
+    const std::vector<Uint32> partial = pixels();
+    painter->invalidate();
+    painter->paint(list);
+    EXPECT_EQ(differing(partial, pixels()), 0);
+}
+
 TEST_F(SdlPainterTest, AWindowOfAnotherShapeIsPaintedWhole) {
     tw::DrawList list = scene();
     painter->paint(list);

@@ -581,6 +581,25 @@ SdlPainter::Fit SdlPainter::chooseFit(const std::string& identity, const std::st
     return Fit::Stepped;
 }
 
+bool SdlPainter::textSettled(const std::string& identity, const std::string& exactKey, float wanted) {
+    if (textures_.count(exactKey)) return true;
+    // A text seen for the first time is made at its size: most texts appear at the size they keep.
+    if (auto id = identities_.find(identity); id == identities_.end() || id->second.firstPaint == paints_)
+        return true;
+    // Otherwise its own size waits until it has been asked for kTextSettlePaints paints in a row: a label
+    // growing with its bubble holds each whole pixel size for a few paints, and making every one of them
+    // (a font face opened at that size and the glyphs hinted anew) cost more than the rest of the paint.
+    auto [it, added] = textAsked_.try_emplace(exactKey);
+    TextAsked& a = it->second;
+    if (added || a.paint + 1 != paints_ || std::fabs(a.wanted - wanted) >= 1e-3f) a.since = paints_;
+    a.paint = paints_;
+    a.wanted = wanted;
+    if (paints_ - a.since + 1 < kTextSettlePaints || exactMadeThisPaint_ >= kExactPerPaint) return false;
+    ++exactMadeThisPaint_;
+    textAsked_.erase(it);
+    return true;
+}
+
 SdlPainter::Texture* SdlPainter::makeSprite(const std::string& key, const std::string& path, int w, int h) {
     Texture t;
     auto file = Resources::find(path);
@@ -678,8 +697,8 @@ SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std:
     const int exact = std::clamp(static_cast<int>(std::lround(wanted)), 1, kMaxTextPixels);
     std::string key = identity + "|" + std::to_string(exact);
     made = exact;
-    if (chooseFit(identity, key, wanted, 0.f) == Fit::Stepped) {
-        made = wanted <= 16.f ? exact : std::min(stepUp(wanted), kMaxTextPixels);
+    if (!textSettled(identity, key, wanted)) {
+        made = std::min(stepUp(wanted), kMaxTextPixels);
         key = identity + "|" + std::to_string(made);
     }
     auto it = textures_.find(key);
@@ -736,6 +755,12 @@ void SdlPainter::evictUnused() {
     for (auto it = asked_.begin(); it != asked_.end();) {
         if (it->second.paint + 2 < paints_)
             it = asked_.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = textAsked_.begin(); it != textAsked_.end();) {
+        if (it->second.paint + 2 < paints_)
+            it = textAsked_.erase(it);
         else
             ++it;
     }

@@ -50,7 +50,8 @@ struct Image;
  * scaling or filtering. While an item keeps changing its size (a scale
  * tween), it is painted from a texture made at the next step up (steps of
  * about 19 %) and scaled, so the tween reuses a few textures; once its size
- * holds for two paints, it gets its exact texture again. A texture no paint
+ * holds for two paints (a text: kTextSettlePaints), it gets its exact
+ * texture again. A texture no paint
  * has used for kEvictAfter paints is freed.
  */
 class SdlPainter {
@@ -83,6 +84,8 @@ class SdlPainter {
     [[nodiscard]] bool lastPaintWasFull() const { return lastFull_; }
 
     static constexpr uint64_t kEvictAfter = 150;
+    /** Paints in a row a text's size must hold before it is made at exactly that size. */
+    static constexpr uint64_t kTextSettlePaints = 8;
 
     /** The size a picture or text is made at for a wanted size: the next step up (steps of 2^(1/4)). */
     [[nodiscard]] static int stepUp(float pixels);
@@ -153,6 +156,14 @@ class SdlPainter {
         float a = 0, b = 0;
     };
     std::unordered_map<std::string, Asked> asked_;
+    /** Whether a text is made at its exact size this paint (else at the step above it). */
+    bool textSettled(const std::string& identity, const std::string& exactKey, float wanted);
+    /** Exact text sizes asked for and not yet made: since which paint without a break, and the size. */
+    struct TextAsked {
+        uint64_t since = 0, paint = 0;
+        float wanted = 0;
+    };
+    std::unordered_map<std::string, TextAsked> textAsked_;
     std::unordered_set<std::string> warnedPictures_;  // told once each
     int exactMadeThisPaint_ = 0;
 

@@ -3,7 +3,10 @@
 // moves only when the content does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +218,136 @@ TEST_F(DrawListTest, VersionMovesOnlyWhenTheContentChanges) {
     r->color = Color::green();
     r->color = before;
     EXPECT_EQ(render.rebuild().version, last);
+}
+
+// The renderers are found once and kept: every change to the tree after the first frame must still reach
+// the list, and a change of an order key alone must still re-sort it.
+TEST_F(DrawListTest, KeptRenderersFollowEveryChangeOfTheTree) {
+    auto* a = sprite("a", 0, 0);
+    auto* b = sprite("b", 0, 0);
+    GameObject* parent = e.createObject("parent");
+    auto* c = sprite("c", 0, 0, parent);
+    GameObject* loose = e.createObject("loose");
+    auto* label = e.createObject("label")->addComponent<TextMesh>();
+    label->text = "label";
+    run.frames(1);
+    ASSERT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "label"}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        std::vector<std::string> expected;
+    } steps[] = {
+        {"renderer disabled", [&] { b->setEnabled(false); }, {"a", "c", "label"}},
+        {"renderer enabled again", [&] { b->setEnabled(true); }, {"a", "b", "c", "label"}},
+        {"parent deactivated", [&] { parent->setActive(false); }, {"a", "b", "label"}},
+        {"moved under the inactive parent",
+         [&] { a->transform().setParent(&parent->transform()); },
+         {"b", "label"}},
+        {"parent active again", [&] { parent->setActive(true); }, {"a", "b", "c", "label"}},
+        {"sorting order raised", [&] { a->sortingOrder = 5; }, {"b", "c", "label", "a"}},
+        {"moved nearer",
+         [&] {
+             b->transform().setLocalPosition({0, 0, -1});
+         },
+         {"c", "label", "b", "a"}},
+        {"renderer added to a shown object",
+         [&] { loose->addComponent<SpriteRenderer>()->sprite = Sprite::solid(1, 1); },
+         {"c", "loose", "label", "b", "a"}},
+        {"text emptied", [&] { label->text.clear(); }, {"c", "loose", "b", "a"}},
+        {"renderer removed", [&] { e.destroy(loose->getComponent<SpriteRenderer>()); }, {"c", "b", "a"}},
+        {"object destroyed", [&] { e.destroy(&c->gameObject()); }, {"b", "a"}},
+        {"new object", [&] { sprite("d", 0, 0); }, {"d", "b", "a"}},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        run.frames(1);
+        EXPECT_EQ(order(), step.expected);
+    }
+}
+
+// The list is kept between frames and re-ordered only when something moved: frame after frame of random
+// changes, it must equal the made items stably put in order, and its version must move exactly when they
+// differ from the last frame's.
+TEST_F(DrawListTest, KeptListMatchesAFreshOrderFrameAfterFrame) {
+    std::vector<DrawItem> made;
+    render.addProducer(
+        [&](DrawList& list) { list.items.insert(list.items.end(), made.begin(), made.end()); });
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const float depths[] = {0.f, -0.f, 1.f, 2.5f, -3.f, NAN, INFINITY};
+    auto randomItem = [&] {
+        DrawItem it;
+        it.kind = pick(2) ? DrawItem::Kind::Rect : DrawItem::Kind::Text;
+        it.text = it.kind == DrawItem::Kind::Text ? "t" + std::to_string(pick(3)) : "";
+        it.screenSpace = pick(4) == 0;
+        it.sortingOrder = pick(3);
+        it.depth = depths[pick(7)];
+        it.serial = pick(4);
+        it.position = {static_cast<float>(pick(3)), 0, 0};
+        it.color.a = static_cast<float>(pick(2));
+        return it;
+    };
+    for (int i = 0; i < 12; ++i) made.push_back(randomItem());
+    /** Depths that are no number sort (and paint) as 0. */
+    auto normalised = [](std::vector<DrawItem> v) {
+        for (auto& it : v)
+            if (!std::isfinite(it.depth)) it.depth = 0;
+        return v;
+    };
+    /** The items as a fresh build orders them. */
+    auto expected = [&] {
+        std::vector<DrawItem> v = normalised(made);
+        auto screen =
+            std::stable_partition(v.begin(), v.end(), [](const DrawItem& it) { return !it.screenSpace; });
+        std::stable_sort(v.begin(), screen, [](const DrawItem& a, const DrawItem& b) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.serial < b.serial;
+        });
+        return v;
+    };
+    /** What each item shows and where it sorts; -0 and 0 paint the same. */
+    auto tags = [](const std::vector<DrawItem>& v) {
+        std::vector<std::string> out;
+        for (const auto& it : v)
+            out.push_back(it.text + "/" + std::to_string(it.screenSpace) + "/" +
+                          std::to_string(it.sortingOrder) + "/" +
+                          std::to_string(it.depth == 0 ? 0.f : it.depth) + "/" + std::to_string(it.serial) +
+                          "/" + std::to_string(it.position.x) + "/" + std::to_string(it.color.a));
+        return out;
+    };
+    uint64_t version = render.rebuild().version;
+    for (int frame = 0; frame < 300; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const std::vector<DrawItem> before = made;
+        switch (pick(6)) {
+            case 0:  // nothing
+                break;
+            case 1:
+                made[static_cast<size_t>(pick(static_cast<int>(made.size())))].position.x += 1;
+                break;
+            case 2:
+                made[static_cast<size_t>(pick(static_cast<int>(made.size())))].sortingOrder = pick(3);
+                break;
+            case 3:
+                made[static_cast<size_t>(pick(static_cast<int>(made.size())))].depth = depths[pick(7)];
+                break;
+            case 4:
+                if (made.size() < 20)
+                    made.insert(made.begin() + pick(static_cast<int>(made.size()) + 1), randomItem());
+                break;
+            default:
+                if (made.size() > 1) made.erase(made.begin() + pick(static_cast<int>(made.size())));
+                break;
+        }
+        const DrawList& list = render.rebuild();
+        EXPECT_EQ(tags(list.items), tags(expected()));
+        const bool differs = tags(normalised(before)) != tags(normalised(made));
+        EXPECT_EQ(list.version != version, differs);
+        version = list.version;
+    }
 }
 
 TEST_F(DrawListTest, ProducersAndParticlesJoinTheList) {

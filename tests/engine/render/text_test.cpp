@@ -89,6 +89,36 @@ TEST_F(TextTest, TextMeshSizeIsTheMeasureInWorldUnits) {
     EXPECT_EQ(t->textSize(), Vec2(0, 0));
 }
 
+// The fitted size is the largest whole pixel size that fits, whatever the search measures on its way: a
+// plain scan from the top tells what it must be.
+TEST_F(TextTest, AutoSizeIsTheLargestPixelSizeThatFits) {
+    HeadlessRunner run;
+    auto* t = run.engine().createObject("label")->addComponent<TextMesh>();
+    t->fontSize = 10;    // 100 px
+    t->fontSizeMin = 2;  // 20 px
+    t->autoSize = true;
+    const char* texts[] = {"7", "Put these words in order", "12 + 35 = ?", "two\nlines", "WWWWWW"};
+    const float widths[] = {0, 0.3f, 0.9f, 1.7f, 2.6f, 4.1f, 7.3f};
+    const float heights[] = {0, 0.35f, 0.8f, 1.3f};
+    for (const char* text : texts)
+        for (float w : widths)
+            for (float h : heights) {
+                if (w == 0 && h == 0) continue;
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(w) + " x " + std::to_string(h));
+                t->text = text;
+                t->rectSize = {w, h};
+                int expected = 20;
+                for (int px = 100; px >= 20; --px) {
+                    const Vec2 sz = TextMeasure::measure(text, px) * 0.01f;
+                    if ((w <= 0 || sz.x <= w) && (h <= 0 || sz.y <= h)) {
+                        expected = px;
+                        break;
+                    }
+                }
+                EXPECT_EQ(t->pixelSize(), expected);
+            }
+}
+
 TEST_F(TextTest, AutoSizeShrinksToFitItsBox) {
     HeadlessRunner run;
     auto* t = run.engine().createObject("label")->addComponent<TextMesh>();

@@ -3,6 +3,8 @@
 // through the pointer, and the text input field.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,61 @@ TEST_F(UITest, ScreenCanvasesPaintInSortingOrderAboveTheWorld) {
     EXPECT_FALSE(list[0].screenSpace);
     EXPECT_EQ(list[1].color, Color::blue());  // order 1 below order 5
     EXPECT_EQ(list[2].color, Color::red());
+}
+
+// Each canvas's objects and components are found once and kept; every change to the tree after the first
+// frame must still reach what is painted, in the right order.
+TEST_F(UITest, KeptCanvasTreesFollowEveryChangeOfTheTree) {
+    auto image = [&](const std::string& name, GameObject* parent, float alpha) {
+        auto* rt = rect(name, parent, {10, 10});
+        rt->gameObject().addComponent<UIImage>()->color = {0, 0, 0, alpha};
+        return &rt->gameObject();
+    };
+    GameObject* a = image("A", canvasObj, 0.1f);
+    GameObject* b = image("B", canvasObj, 0.2f);
+    GameObject* inner = image("Inner", b, 0.3f);
+    auto* otherObj = e.createObject("Canvas2");
+    auto* other = otherObj->addComponent<Canvas>();
+    other->sortingOrder = 1;
+    GameObject* c = image("C", otherObj, 0.4f);
+    /** The alphas of the painted rectangles, in painting order (x 10, rounded). */
+    auto alphas = [&] {
+        std::vector<int> out;
+        for (const auto& it : items(DrawItem::Kind::Rect))
+            out.push_back(static_cast<int>(std::lround(it.color.a * 10)));
+        return out;
+    };
+    run.frames(1);
+    ASSERT_EQ(alphas(), (std::vector<int>{1, 2, 3, 4}));
+
+    CanvasGroup* fade = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        std::vector<int> expected;
+    } steps[] = {
+        {"moved over its sibling", [&] { a->transform().setAsLastSibling(); }, {2, 3, 1, 4}},
+        {"child deactivated", [&] { inner->setActive(false); }, {2, 1, 4}},
+        {"child active again", [&] { inner->setActive(true); }, {2, 3, 1, 4}},
+        {"picture disabled", [&] { b->getComponent<UIImage>()->setEnabled(false); }, {3, 1, 4}},
+        {"picture enabled again", [&] { b->getComponent<UIImage>()->setEnabled(true); }, {2, 3, 1, 4}},
+        {"fade group added", [&] { (fade = b->addComponent<CanvasGroup>())->alpha = 0.5f; }, {1, 2, 1, 4}},
+        {"fade group disabled", [&] { fade->setEnabled(false); }, {2, 3, 1, 4}},
+        {"canvas order changed", [&] { other->sortingOrder = -1; }, {4, 2, 3, 1}},
+        {"moved to the other canvas",
+         [&] { inner->transform().setParent(&c->transform(), false); },
+         {4, 3, 2, 1}},
+        {"own canvas on a child", [&] { b->addComponent<Canvas>()->sortingOrder = 9; }, {4, 3, 1, 2}},
+        {"new child", [&] { image("D", canvasObj, 0.6f); }, {4, 3, 1, 6, 2}},
+        {"canvas disabled", [&] { other->setEnabled(false); }, {1, 6, 2}},
+        {"object destroyed", [&] { e.destroy(a); }, {6, 2}},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        run.frames(1);
+        EXPECT_EQ(alphas(), step.expected);
+    }
 }
 
 class UIButtonTest : public UITest {
