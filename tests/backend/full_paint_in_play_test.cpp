@@ -289,6 +289,21 @@ class FullPaintInPlay : public ::testing::Test {
         path.push_back(from);
         drag.start(std::move(path));
     }
+    /** Plays `rounds` rounds of the right player (`answerFrames` each), dragging a piece through the
+        banner after each; returns how many pieces crossed it. */
+    int playWithDragsThroughTheBanner(int rounds, int answerFrames) {
+        int drags = 0;
+        for (int round = 0; round < rounds && failure.empty(); ++round) {
+            play(40, tapwise::sim::Player::Right, answerFrames);
+            play(12);  // the player's drag ends
+            if (tw::GameObject* piece = draggablePiece(); piece && !drag.busy() && !simDrag.busy()) {
+                dragThroughTheBanner(*piece);
+                ++drags;
+                play(30);
+            }
+        }
+        return drags;
+    }
 };
 
 TEST_F(FullPaintInPlay, AGameWithTheBannerInterstitialsSinkingButtonsAndTheMascot) {
@@ -315,16 +330,7 @@ TEST_F(FullPaintInPlay, AGameWithTheBannerInterstitialsSinkingButtonsAndTheMasco
 TEST_F(FullPaintInPlay, AQuestionOfADraggedPieceCrossingTheBanner) {
     openTitle(/*ads=*/true, /*adsEvery=*/100);
     openGame(9);  // punctuation (marks dragged into a sentence) or verbs
-    int drags = 0;
-    for (int round = 0; round < 12 && failure.empty(); ++round) {
-        play(40, tapwise::sim::Player::Right, 20);
-        play(12);  // the player's drag ends
-        if (tw::GameObject* piece = draggablePiece(); piece && !drag.busy() && !simDrag.busy()) {
-            dragThroughTheBanner(*piece);
-            ++drags;
-            play(30);
-        }
-    }
+    const int drags = playWithDragsThroughTheBanner(12, 20);
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(placeholders().strips().empty()) << "the banner was up";
     EXPECT_GE(drags, 3) << "pieces crossed the banner";
@@ -406,17 +412,8 @@ TEST_F(FullPaintInPlay, TheSettingsScreenWithTheCrossPromotionPanel) {
 TEST_F(FullPaintInPlay, TheStickerScreenWithDrags) {
     openTitle(/*ads=*/true);
     run->load("StickerScene");
-    int drags = 0;
-    for (int round = 0; round < 8 && failure.empty(); ++round) {
-        // The player's own drag onto the page, then one through the banner.
-        play(40, tapwise::sim::Player::Right, 10);
-        play(12);  // the player's drag ends
-        if (tw::GameObject* piece = draggablePiece(); piece && !drag.busy() && !simDrag.busy()) {
-            dragThroughTheBanner(*piece);
-            ++drags;
-            play(30);
-        }
-    }
+    // The player's own drag onto the page, then one through the banner.
+    const int drags = playWithDragsThroughTheBanner(8, 10);
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(placeholders().strips().empty()) << "the banner was up";
     EXPECT_GE(drags, 2);

@@ -170,6 +170,15 @@ class AppBinaryTest : public ::testing::Test {
         return code;
     }
 
+    /** What every way of ending a window run must show: exit 0, the quit line, no leak report, and
+        the quit callbacks' save (the test removed prefs.json before ending the run). */
+    void expectQuitThroughTheCallbacks(int code, const std::string& err) const {
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_NE(err.find("Quitting after"), std::string::npos) << err;
+        EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
+        EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
+    }
+
     static int lines(const std::string& text) {
         int n = 0;
         for (char ch : text) n += ch == '\n';
@@ -652,12 +661,9 @@ TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks)
         fs::remove(root / "user" / "prefs.json");
         c.end(app.pid);
         const int code = app.wait(err);
-        EXPECT_EQ(code, 0) << err;
+        expectQuitThroughTheCallbacks(code, err);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
-        EXPECT_NE(err.find("Quitting after"), std::string::npos) << err;
         EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
-        EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
-        EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
     }
     ::kill(server.pid, SIGTERM);
     std::string serverOut;
@@ -711,11 +717,8 @@ TEST_F(AppBinaryTest, EscapeLeavesFullScreenF11SwitchesItAndCtrlQQuitsThroughThe
     // A grown-up's Ctrl+Q quits the way the window's close button does.
     typeKeys(display, w, {XK_Control_L}, XK_q);
     const int code = app.wait(err);
-    EXPECT_EQ(code, 0) << err;
+    expectQuitThroughTheCallbacks(code, err);
     EXPECT_NE(err.find("Ctrl+Q: quitting"), std::string::npos) << err;
-    EXPECT_NE(err.find("Quitting after"), std::string::npos) << err;
-    EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
-    EXPECT_TRUE(fs::exists(root / "user" / "prefs.json")) << "the quit callbacks ran and saved";
     ::kill(server.pid, SIGTERM);
     std::string serverOut;
     server.wait(serverOut);
