@@ -327,6 +327,14 @@ TEST_F(FullPaintInPlay, AGameWithTheBannerInterstitialsSinkingButtonsAndTheMasco
     EXPECT_GT(paints->partialPaints(), 300) << "most frames repainted parts only";
 }
 
+TEST_F(FullPaintInPlay, ABubbleRoundOverTheLayeredBackground) {
+    openTitle(/*ads=*/false);
+    openGame(2);  // number bubbles: bubbles drift and grow over sky, clouds, hills and grass
+    play(900, tapwise::sim::Player::Random, 25);
+    EXPECT_EQ(failure, "");
+    EXPECT_GT(paints->partialPaints(), 400) << "most frames repainted parts only";
+}
+
 TEST_F(FullPaintInPlay, AQuestionOfADraggedPieceCrossingTheBanner) {
     openTitle(/*ads=*/true, /*adsEvery=*/100);
     openGame(9);  // punctuation (marks dragged into a sentence) or verbs
