@@ -111,14 +111,14 @@ class SdlPainterTest : public ::testing::Test {
             << SDL_GetError();
         return out;
     }
-    /** Pixels that differ by more than a rounding step in some channel. */
-    static int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    /** Pixels that differ by more than a rounding step (`step` levels) in some channel. */
+    static int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int step = 2) {
         int n = 0;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
             for (int shift : {0, 8, 16}) {
                 const int x = static_cast<int>((a[i] >> shift) & 0xff),
                           y = static_cast<int>((b[i] >> shift) & 0xff);
-                if (std::abs(x - y) > 2) {
+                if (std::abs(x - y) > step) {
                     ++n;
                     break;
                 }
@@ -298,5 +298,55 @@ TEST_F(SdlPainterTest, AShadeOfAnySizePaintsTheBoardAndNothingElse) {
             EXPECT_EQ(at(x, 561), 0x101420u) << "the board's last row";
             EXPECT_EQ(at(x, 590), 0x141e28u) << "the bar below";
         }
+    }
+}
+
+TEST_F(SdlPainterTest, TintedFadedAndScaledCopiesBakedLookAsModulatedOnes) {
+    // Each case paints a list a few times, once with baking and once without, on the same window.
+    struct Case {
+        const char* what;
+        int discs;  // tinted discs added to the scene, each its own colour
+    };
+    const Case cases[] = {
+        {"a few tinted, faded and growing items", 6},
+        {"more tinted pictures than the budget holds", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto listFor = [&](int paint) {
+            tw::DrawList list = scene();
+            list.items[1].color = tw::Color(1, 1, 1, 0.45f);       // faded
+            list.items[2].color = tw::Color(0.3f, 0.8f, 0.5f, 1);  // tinted
+            list.items[2].size = paint < 2 ? tw::Vec2{1.0f + 0.1f * static_cast<float>(paint),
+                                                      1.0f + 0.1f * static_cast<float>(paint)}
+                                           : tw::Vec2{1.2f, 1.2f};    // grows, then holds
+            list.items[5].color = tw::Color(0.2f, 0.1f, 0.6f, 0.8f);  // the label, tinted and faded
+            for (int i = 0; i < c.discs; ++i) {
+                tw::DrawItem d = list.items[3];
+                d.position = {0.5f + static_cast<float>(i % 12) * 0.85f,
+                              0.6f + static_cast<float>(i / 12) * 0.7f, 0};
+                d.size = {1.5f, 1.5f};
+                d.color = tw::Color(static_cast<float>(i % 7) / 7.f, static_cast<float>(i % 5) / 5.f, 0.9f,
+                                    0.6f + static_cast<float>(i % 4) * 0.1f);
+                list.items.push_back(d);
+            }
+            return list;
+        };
+        std::vector<Uint32> plain, baked;
+        for (bool bake : {false, true}) {
+            painter = std::make_unique<tw::SdlPainter>(backend->renderer());
+            painter->setKeepsPicture(true);
+            painter->setBakes(bake);
+            for (int paint = 0; paint < 12; ++paint) painter->paint(listFor(paint));
+            EXPECT_LE(painter->bakedBytes(), tw::SdlPainter::kBakeBudget);
+            if (bake) {
+                EXPECT_GT(painter->bakedCount(), 0u);
+            } else {
+                EXPECT_EQ(painter->bakedCount(), 0u);
+            }
+            (bake ? baked : plain) = pixels();
+        }
+        // The plain blend divides by 256 where the modulated one divides by 255: a step more at most.
+        EXPECT_EQ(differing(plain, baked, 3), 0);
     }
 }

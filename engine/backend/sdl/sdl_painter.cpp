@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
@@ -119,9 +120,15 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
         SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
         white_ = toTexture(renderer_, w);
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    bakes_ = software_;
 }
 
 SdlPainter::~SdlPainter() {
+    for (auto& [key, b] : baked_)
+        if (b.texture) SDL_DestroyTexture(b.texture);
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     if (white_) SDL_DestroyTexture(white_);
@@ -412,6 +419,18 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
     print.add(out.sy);
     print.add(out.sw);
     print.add(out.sh);
+
+    // Tinted, faded or scaled on the software renderer: a plain blend from a baked texture once steady.
+    const bool modulated = out.r != 255 || out.g != 255 || out.b != 255 || out.a != 255;
+    if (bakes_ && plain && !out.fill && out.texture != white_ && (modulated || out.scaled)) {
+        if (SDL_Texture* baked = bakedTexture(out)) {
+            print.add(true);  // within rounding of the modulated copy, not bit for bit
+            out.texture = baked;
+            out.sx = out.sy = out.sw = out.sh = 0;
+            out.r = out.g = out.b = out.a = 255;
+            out.scaled = false;
+        }
+    }
     out.print = print.value();
 }
 
@@ -733,6 +752,97 @@ SdlPainter::Texture* SdlPainter::textTexture(const std::string& text, const std:
     return &it->second;
 }
 
+size_t SdlPainter::BakeHash::operator()(const BakeKey& k) const {
+    Print p;
+    p.add(k.source);
+    p.add(k.sx);
+    p.add(k.sy);
+    p.add(k.sw);
+    p.add(k.sh);
+    p.add(k.w);
+    p.add(k.h);
+    p.add(k.rgba);
+    return static_cast<size_t>(p.value());
+}
+
+SDL_Texture* SdlPainter::bakedTexture(const Placed& p) {
+    const BakeKey key{p.texture,
+                      p.sx,
+                      p.sy,
+                      p.sw,
+                      p.sh,
+                      p.w,
+                      p.h,
+                      static_cast<uint32_t>(p.r) << 24 | static_cast<uint32_t>(p.g) << 16 |
+                          static_cast<uint32_t>(p.b) << 8 | p.a};
+    if (auto it = baked_.find(key); it != baked_.end()) {
+        it->second.lastUse = paints_;
+        return it->second.texture;
+    }
+    const int64_t bytes = static_cast<int64_t>(p.w) * p.h * 4;
+    if (bytes > kBakeMaxItem) return nullptr;
+    // A texture new in this paint is baked at once, so a screen that holds still repaints nothing more.
+    // Otherwise the copy waits a paint: one whose colour or size changes every paint (a fade, a tween) is
+    // cheaper copied as it is.
+    auto [source, firstAsk] = bakeSources_.try_emplace(p.texture, paints_);
+    if (!firstAsk && source->second != paints_) {
+        auto [asked, added] = bakeAsked_.try_emplace(key, paints_);
+        if (added || asked->second + 1 != paints_) {
+            asked->second = paints_;
+            return nullptr;
+        }
+        bakeAsked_.erase(asked);
+    }
+    if (!roomForBake(bytes)) return nullptr;
+
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, p.w, p.h);
+    if (!t) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+    if (ok) {
+        // Copied over (not blended): the result holds the tinted colour and the faded alpha, which the
+        // plain blend later applies just as the modulated blend would.
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(p.texture, p.r, p.g, p.b);
+        SDL_SetTextureAlphaMod(p.texture, p.a);
+        const SDL_Rect src{p.sx, p.sy, p.sw, p.sh};
+        ok = SDL_RenderCopy(renderer_, p.texture, p.sw > 0 ? &src : nullptr, nullptr) == 0;
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(renderer_, before);
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    baked_.emplace(key, Baked{t, bytes, paints_, ++bakesMade_});
+    bakedBytes_ += bytes;
+    return t;
+}
+
+bool SdlPainter::roomForBake(int64_t bytes) {
+    // Which one goes depends only on what was painted, so two painters given the same lists keep the same.
+    while (bakedBytes_ + bytes > kBakeBudget) {
+        auto oldest = baked_.end();
+        for (auto it = baked_.begin(); it != baked_.end(); ++it)
+            if (it->second.lastUse < paints_ &&
+                (oldest == baked_.end() || it->second.lastUse < oldest->second.lastUse ||
+                 (it->second.lastUse == oldest->second.lastUse && it->second.made < oldest->second.made)))
+                oldest = it;
+        if (oldest == baked_.end()) return false;  // all in this paint's use
+        dropBaked(oldest);
+    }
+    return true;
+}
+
+void SdlPainter::dropBaked(std::unordered_map<BakeKey, Baked, BakeHash>::iterator it) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    bakedBytes_ -= it->second.bytes;
+    freedBytes_ += it->second.bytes;
+    baked_.erase(it);
+}
+
 void SdlPainter::countIdentity(const std::string& identity) {
     auto [it, added] = identities_.try_emplace(identity);
     if (added) it->second.firstPaint = paints_;
@@ -740,8 +850,10 @@ void SdlPainter::countIdentity(const std::string& identity) {
 }
 
 void SdlPainter::evictUnused() {
+    std::unordered_set<SDL_Texture*> gone;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.lastUse + kEvictAfter < paints_) {
+            if (it->second.texture) gone.insert(it->second.texture);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             freedBytes_ += static_cast<int64_t>(it->second.width) * it->second.height * 4;
             if (auto id = identities_.find(it->second.identity);
@@ -752,6 +864,19 @@ void SdlPainter::evictUnused() {
             ++it;
         }
     }
+    // Baked textures go with their source, and when idle: a screen that stopped moving gives them back.
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        auto next = std::next(it);
+        if (gone.count(it->first.source) || it->second.lastUse + kBakeIdle < paints_) dropBaked(it);
+        it = next;
+    }
+    for (auto it = bakeAsked_.begin(); it != bakeAsked_.end();) {
+        if (it->second + 2 < paints_ || gone.count(it->first.source))
+            it = bakeAsked_.erase(it);
+        else
+            ++it;
+    }
+    for (SDL_Texture* t : gone) bakeSources_.erase(t);
     for (auto it = asked_.begin(); it != asked_.end();) {
         if (it->second.paint + 2 < paints_)
             it = asked_.erase(it);

@@ -53,6 +53,15 @@ struct Image;
  * holds for two paints (a text: kTextSettlePaints), it gets its exact
  * texture again. A texture no paint
  * has used for kEvictAfter paints is freed.
+ *
+ * On SDL's software renderer a copy that is tinted, faded or scaled takes
+ * the generic blitter (scale, modulate and blend per pixel), several times
+ * slower than a plain alpha blend. Such a copy whose texture, size and
+ * colour held for two paints (or whose texture is new in this paint, as a
+ * picture is made exactly the first time) is painted from a baked texture instead: made
+ * once at the shown size with the colour in it, so every later copy is an
+ * unscaled, unmodulated blend. Baked textures are held up to kBakeBudget
+ * bytes, the least recently used given up first.
  */
 class SdlPainter {
   public:
@@ -69,6 +78,8 @@ class SdlPainter {
     const std::vector<PixelRect>& paint(const DrawList& list);
     /** Whether the target keeps its pixels from one paint to the next (a window surface does). */
     void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+    /** Whether tinted or scaled copies are baked (on by default on the software renderer, where it pays). */
+    void setBakes(bool bakes) { bakes_ = bakes && software_; }
     /** The next paint repaints everything (the target lost its pixels, or was resized). */
     void invalidate() { valid_ = false; }
 
@@ -84,6 +95,14 @@ class SdlPainter {
     [[nodiscard]] bool lastPaintWasFull() const { return lastFull_; }
 
     static constexpr uint64_t kEvictAfter = 150;
+    /** Bytes of baked (pre-scaled, pre-tinted) textures held at most, and the largest one baked. */
+    static constexpr int64_t kBakeBudget = 640 << 10;
+    static constexpr int64_t kBakeMaxItem = 128 << 10;
+    /** Paints a baked texture may go unused before it is freed. */
+    static constexpr uint64_t kBakeIdle = 60;
+    /** Baked textures held now, and their bytes. */
+    [[nodiscard]] size_t bakedCount() const { return baked_.size(); }
+    [[nodiscard]] int64_t bakedBytes() const { return bakedBytes_; }
     /** Paints in a row a text's size must hold before it is made at exactly that size. */
     static constexpr uint64_t kTextSettlePaints = 8;
 
@@ -139,9 +158,37 @@ class SdlPainter {
     void paintRect(const PixelRect& area, const std::vector<Placed>& items, const DrawList& list,
                    bool cleared);
     void evictUnused();
+    /** What a baked texture is made from: the texture, the part shown, the size and the colour. */
+    struct BakeKey {
+        SDL_Texture* source = nullptr;
+        int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
+        uint32_t rgba = 0;
+        bool operator==(const BakeKey&) const = default;
+    };
+    struct BakeHash {
+        size_t operator()(const BakeKey& k) const;
+    };
+    struct Baked {
+        SDL_Texture* texture = nullptr;
+        int64_t bytes = 0;
+        uint64_t lastUse = 0;
+        uint64_t made = 0;  // order of making: ties in lastUse go by it, never by where a texture lies
+    };
+    /** The baked texture for a placed copy, made when its key held since the last paint; null otherwise. */
+    SDL_Texture* bakedTexture(const Placed& p);
+    /** Frees baked textures not used this paint, least recent first, until `bytes` more fit the budget. */
+    bool roomForBake(int64_t bytes);
+    void dropBaked(std::unordered_map<BakeKey, Baked, BakeHash>::iterator it);
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;  // 1x1, for rectangles
+    bool software_ = false;         // SDL's software renderer
+    bool bakes_ = false;            // tinted or scaled copies are baked
+    std::unordered_map<BakeKey, Baked, BakeHash> baked_;
+    std::unordered_map<BakeKey, uint64_t, BakeHash> bakeAsked_;  // keys not baked yet: the paint that asked
+    std::unordered_map<SDL_Texture*, uint64_t> bakeSources_;     // textures asked to bake: since which paint
+    int64_t bakedBytes_ = 0;
+    uint64_t bakesMade_ = 0;
     std::unordered_map<std::string, Texture> textures_;
     /** Pictures (by identity) that have a texture of some size: how many, and since which paint. */
     struct Identity {
