@@ -170,6 +170,16 @@ class AppBinaryTest : public ::testing::Test {
         return code;
     }
 
+    /** The environment of a run in a real window on the X display `display`, sound on the dummy driver. */
+    std::map<std::string, std::string> windowEnv(const std::string& display) const {
+        return {{"DISPLAY", display},
+                {"WAYLAND_DISPLAY", ""},
+                {"SDL_VIDEODRIVER", ""},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"HOME", (root / "home").string()},
+                {"TAPWISE_USER_DIR", ""}};
+    }
+
     /** What every way of ending a window run must show: exit 0, the quit line, no leak report, and
         the quit callbacks' save (the test removed prefs.json before ending the run). */
     void expectQuitThroughTheCallbacks(int code, const std::string& err) const {
@@ -648,13 +658,8 @@ TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::map<std::string, std::string> env{{"DISPLAY", display},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"SDL_VIDEODRIVER", ""},
-                                               {"SDL_AUDIODRIVER", "dummy"},
-                                               {"HOME", (root / "home").string()},
-                                               {"TAPWISE_USER_DIR", ""}};
-        const Child app = start(kApp, {"--verbose", "--userdir", (root / "user").string()}, env);
+        const Child app =
+            start(kApp, {"--verbose", "--userdir", (root / "user").string()}, windowEnv(display));
         std::string err;
         ASSERT_TRUE(app.readUntil("first frame after", err)) << err;
         // The first start has stored the music switch; the quit callbacks store it again.
@@ -675,13 +680,8 @@ TEST_F(AppBinaryTest, EscapeLeavesFullScreenF11SwitchesItAndCtrlQQuitsThroughThe
     std::string display;
     const Child server = startXvfb(display);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    std::map<std::string, std::string> env{{"DISPLAY", display},
-                                           {"WAYLAND_DISPLAY", ""},
-                                           {"SDL_VIDEODRIVER", ""},
-                                           {"SDL_AUDIODRIVER", "dummy"},
-                                           {"HOME", (root / "home").string()},
-                                           {"TAPWISE_USER_DIR", ""}};
-    const Child app = start(kApp, {"--verbose", "--fullscreen", "--userdir", (root / "user").string()}, env);
+    const Child app =
+        start(kApp, {"--verbose", "--fullscreen", "--userdir", (root / "user").string()}, windowEnv(display));
     std::string err;
     ASSERT_TRUE(app.readUntil("first frame after", err)) << err;
     fs::remove(root / "user" / "prefs.json");
