@@ -271,7 +271,7 @@ void UrlOpener::warnRefused(std::string_view url, UrlProblem problem, std::strin
     const std::string text = shown(url);
     std::string line = "URL refused (" + std::string(describe(problem)) + "): " + text;
     if (!what.empty()) line += "; " + std::string(what) + " opens nothing";
-    warnOnce("URL refused: " + text, line);
+    warnOnce("URL refused: " + std::string(url), line);  // keyed on the whole address, shown shortened
 }
 
 bool UrlOpener::hand(std::string_view url, UrlProblem problem) {
