@@ -180,8 +180,8 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
             UIObj[slot] = std::move(cached.image);
             co_return;
         }
-        tw::warnOnce(path->string(), "CanvasCrossPromo: the cached " + tw::escapeForLog(*file) +
-                                         " does not decode (" + cached.error + "); downloading it again");
+        sayOnce("cached " + *file, "the cached " + tw::escapeForLog(*file) + " does not decode (" +
+                                       cached.error + "); downloading it again");
         tw::AppData::remove(*file);
     }
 
@@ -205,8 +205,8 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
         decoded = decoding.take();
     }
     if (!decoded.image) {
-        tw::warnOnce(*address, "CanvasCrossPromo: image " + number + " does not decode (" + decoded.error +
-                                   "); it is neither shown nor cached: " + tw::escapeForLog(*address));
+        sayOnce("decode " + *address, "image " + number + " does not decode (" + decoded.error +
+                                          "); it is neither shown nor cached: " + tw::escapeForLog(*address));
         co_return;
     }
     UIObj[slot] = decoded.image;

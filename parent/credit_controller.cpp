@@ -26,10 +26,6 @@ void CreditController::creditEvent(int numTapped) {
         askGateForLink(engine(), "TDSITE", "tdsite");
 }
 
-std::string CreditController::makerAppsLink() {
-    return outsideLink("tdsite").url;
-}
-
 void CreditController::OnParentGateReturn(const tw::Value& data) {
     tw::log("fired PGreturn");
     if (data.stringOr("") != "tdsite") return;

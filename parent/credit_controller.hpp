@@ -21,9 +21,6 @@ class CreditController : public tw::Component {
     void creditEvent(int numTapped);
     /** "PARENTGATERETURN": logs "fired PGreturn"; "tdsite" opens the maker's apps page. */
     void OnParentGateReturn(const tw::Value& data);
-
-    /** The maker's apps page as it opens now (empty when the setting is empty). */
-    [[nodiscard]] static std::string makerAppsLink();
 };
 
 }  // namespace tapwise

@@ -107,18 +107,6 @@ void SettingController::BtnTapped(const std::string& btnName) {
         engine().loadScene("CreditScreen");
 }
 
-std::string SettingController::storeLink() const {
-    return outsideLink("rateme").url;
-}
-
-std::string SettingController::developerLink() {
-    return outsideLink("moregames").url;
-}
-
-std::string SettingController::mailLink() const {
-    return outsideLink("contactus").url;
-}
-
 void SettingController::OnParentGateReturn(const tw::Value& data) {
     tw::log("fired PGreturn");
     const std::string key = data.stringOr("");

@@ -53,11 +53,6 @@ class SettingController : public tw::Component {
      */
     [[nodiscard]] static std::string MyEscapeURL(std::string_view url);
 
-    /** The links, as they open now (empty when a setting they need is empty). */
-    [[nodiscard]] std::string storeLink() const;
-    [[nodiscard]] static std::string developerLink();
-    [[nodiscard]] std::string mailLink() const;
-
   private:
     void switchMusic();
     void showMusicState();

@@ -38,27 +38,31 @@ int fail(const std::string& message, int code = 1) {
     return code;
 }
 
+/** The first kShownMissing of `names`, joined, with ", ..." when `total` is more than were shown. */
+std::string firstNames(const std::vector<std::string>& names, size_t total) {
+    std::string joined;
+    for (size_t i = 0; i < names.size() && i < kShownMissing; ++i) joined += (i ? ", " : "") + names[i];
+    return joined + (total > std::min(names.size(), kShownMissing) ? ", ..." : "");
+}
+
+constexpr const char* kRebuildHint =
+    "; rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
+
 /**
  * The start-up failure of a data folder that lacks files: how many of `what`
  * are missing, the first kShownMissing of `shown` by name, and what to do.
  */
 std::string lacksMessage(const std::filesystem::path& dataDir, size_t missing, const std::string& what,
                          const std::vector<std::string>& shown) {
-    std::string names;
-    for (size_t i = 0; i < shown.size() && i < kShownMissing; ++i) names += (i ? ", " : "") + shown[i];
-    return dataDir.string() + " lacks " + std::to_string(missing) + " of " + what + " (" + names +
-           (missing > std::min(shown.size(), kShownMissing) ? ", ..." : "") +
-           "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
+    return dataDir.string() + " lacks " + std::to_string(missing) + " of " + what + " (" +
+           firstNames(shown, missing) + ")" + kRebuildHint;
 }
 
 /** The start-up failure of a data folder with files that do not decode, the first kShownMissing named. */
 std::string brokenMessage(const std::filesystem::path& dataDir, const std::vector<std::string>& broken) {
-    std::string names;
-    for (size_t i = 0; i < broken.size() && i < kShownMissing; ++i) names += (i ? ", " : "") + broken[i];
     return dataDir.string() + " has " + std::to_string(broken.size()) +
            " of the files the title screen needs " + (broken.size() == 1 ? "that does" : "that do") +
-           " not decode (" + names + (broken.size() > kShownMissing ? ", ..." : "") +
-           "); rebuild the assets with 'cmake --build' or name a complete folder with --datadir DIR";
+           " not decode (" + firstNames(broken, broken.size()) + ")" + kRebuildHint;
 }
 
 }  // namespace
