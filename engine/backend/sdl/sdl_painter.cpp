@@ -252,6 +252,7 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
     const double angle = -static_cast<double>(item.rotation);  // ours counter-clockwise, SDL's clockwise
 
     SDL_Texture* tex = nullptr;
+    int texW = 1, texH = 1;  // the texture's own size (the white pixel's when it is that)
     float left, top, dw, dh, pivotX, pivotY;
     int flip = SDL_FLIP_NONE;
 
@@ -268,6 +269,8 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
             return;
         }
         tex = t->texture;
+        texW = t->width;
+        texH = t->height;
         // An exact texture is copied as it is; a stepped one is scaled to the wanted size.
         const float k =
             made == static_cast<int>(std::lround(wanted)) ? 1.f : wanted / static_cast<float>(made);
@@ -312,6 +315,8 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
                 return;
             }
             tex = t->texture;
+            texW = t->width;
+            texH = t->height;
         } else if (!item.image.empty()) {
             // Whole pixels, so an exact texture is a plain copy.
             const int x0 = static_cast<int>(std::lround(left)), x1 = static_cast<int>(std::lround(left + w));
@@ -325,14 +330,14 @@ void SdlPainter::place(const DrawItem& item, const DrawList& list, float ppu, Pl
                 return;
             }
             tex = t->texture;
+            texW = t->width;
+            texH = t->height;
         } else {
             tex = white_;  // plain rectangles, and particles with no picture (squares)
         }
     }
     if (!tex) return;
 
-    int texW = 1, texH = 1;
-    if (tex != white_ && SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0) return;
     const bool plain = angle == 0.0 && flip == SDL_FLIP_NONE;
     if (tex == white_ && !plain && !cutToBoardCircle(left, top, dw, dh, pivotX, pivotY, angle)) return;
     out.sx = out.sy = out.sw = out.sh = 0;
