@@ -205,6 +205,10 @@ void BM_CrossPromoHugePictures(benchmark::State& state) {
                 "Promo", [url](tw::Engine& e) { tapwise::promokit::addCrossPromo(e, url, "A1"); });
             run.load("Promo");
             auto* promo = run.engine().findObjectOfType<tapwise::CanvasCrossPromo>();
+            if (!promo) {
+                state.SkipWithError("the scene has no cross-promotion panel");
+                break;
+            }
             const auto began = Clock::now();
             bool shown = false;
             while (Clock::now() - began < std::chrono::seconds(120)) {

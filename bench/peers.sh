@@ -21,7 +21,7 @@ source bench/need_packages.sh
 TAPWISE=${1:-build/src/tapwise}
 # Debian puts games in /usr/games, which a root or CI shell's PATH often lacks.
 export PATH="$PATH:/usr/games"
-NEEDED=(tuxmath gcompris-qt xvfb xauth xdotool)
+NEEDED=(tuxmath gcompris-qt xvfb xauth xdotool python3)
 
 needPackages peers "${NEEDED[@]}"
 [[ -x "$TAPWISE" ]] || { echo "peers: $TAPWISE is missing; run ./run build first" >&2; exit 1; }

@@ -44,7 +44,7 @@ done
 ((${#SCENARIOS[@]})) || SCENARIOS=(title categories multiplication addition place-value bubbles)
 [[ -x "$APP" ]] || { echo "window_cpu: $APP is missing; run ./run build first" >&2; exit 1; }
 
-NEEDED=(xvfb xauth xdotool)
+NEEDED=(xvfb xauth xdotool python3)
 needPackages window_cpu "${NEEDED[@]}"
 
 # A display of our own, a little larger than the biggest window asked for.
