@@ -252,6 +252,8 @@ std::optional<fs::path> keepAside(const fs::path& file, bool say) {
                                                    "); it is left as it is");
         return std::nullopt;
     }
+    // A rename keeps the file's old time; the copy is stamped now so the trim below counts it newest.
+    fs::last_write_time(aside, fs::file_time_type::clock::now(), ec);
     if (say)
         warnOnce("aside:" + file.string(), escapeForLog(file.string()) + " cannot be used; kept as " +
                                                escapeForLog(aside.string()) + " and begun anew");

@@ -260,4 +260,26 @@ TEST_F(AtomicFileTest, OnlyTheThreeNewestSetAsideCopiesOfAFileAreKept) {
     EXPECT_TRUE(logs.contains("kept as")) << "the set-aside itself is said";
 }
 
+TEST_F(AtomicFileTest, AFileWrittenLongAgoIsKeptWhenSetAsideNow) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "playerInfo.dat";
+    const auto now = fs::file_time_type::clock::now();
+    const char* earlier[] = {"playerInfo.dat.corrupt", "playerInfo.dat.corrupt-1",
+                             "playerInfo.dat.corrupt-2"};
+    for (const char* name : earlier) {
+        std::ofstream(dir / name) << name;
+        fs::last_write_time(dir / name, now - std::chrono::hours(1));
+    }
+    // Written months ago and broken today: the copy made now is the newest, whatever the file's own time.
+    std::ofstream(file) << "broken";
+    fs::last_write_time(file, now - std::chrono::hours(24 * 90));
+    const auto aside = tw::keepAside(file);
+    ASSERT_TRUE(aside);
+    ASSERT_TRUE(fs::exists(*aside)) << "the copy just made is not trimmed away";
+    EXPECT_EQ(read(*aside), "broken");
+    const std::vector<std::string> expect{"playerInfo.dat.corrupt-1", "playerInfo.dat.corrupt-2",
+                                          "playerInfo.dat.corrupt-3"};
+    EXPECT_EQ(namesIn(dir), expect);
+}
+
 }  // namespace
