@@ -24,10 +24,10 @@ bool KeySettings::save() {
     // The file is replaced whole, but one that cannot be read is not ours to destroy.
     const auto before = tw::records::readPlayerFile(*path);
     if (before.status == tw::records::FileStatus::Broken) {
-        const auto aside = tw::keepAside(*path);
+        const auto aside = tw::keepAside(*path, /*say=*/false);  // the line below says it
         if (!aside) {
             tw::warnOnce(path->string() + " set aside",
-                         std::string(kPlayerFile) + " could not be read (" + before.error +
+                         std::string(kPlayerFile) + " could not be read (" + tw::escapeForLog(before.error) +
                              ") nor moved aside; it is left as it is and nothing is written");
             return false;
         }

@@ -215,16 +215,18 @@ bool StickerController::readListOnce() {
             fileLibraries_ = read.libraries;
             break;
         case tw::records::FileStatus::Broken: {
-            const auto aside = tw::keepAside(*path);
+            const auto aside = tw::keepAside(*path, /*say=*/false);  // the line below says it
             if (!aside) {
                 tw::warnOnce(path->string() + " set aside",
-                             std::string(kStickerFile) + " could not be read (" + read.error +
+                             std::string(kStickerFile) + " could not be read (" +
+                                 tw::escapeForLog(read.error) +
                                  ") nor moved aside; it is left as it is and nothing is written");
                 return false;
             }
-            tw::warnOnce(path->string() + " set aside",
-                         std::string(kStickerFile) + " could not be read (" + read.error + "); kept as " +
-                             aside->filename().string() + ", and a new sticker file is begun");
+            tw::warnOnce(path->string() + " set aside", std::string(kStickerFile) + " could not be read (" +
+                                                            tw::escapeForLog(read.error) + "); kept as " +
+                                                            aside->filename().string() +
+                                                            ", and a new sticker file is begun");
             break;
         }
     }
