@@ -146,7 +146,8 @@ TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
         bool firstFailure = std::none_of(s.fonts.begin(), s.fonts.end(), [&](const auto& e) {
             return e.first.first == file && !e.second.font;
         });
-        if (firstFailure) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
+        // A refused file was said above; SDL_ttf's error would be an older one.
+        if (firstFailure && check) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
     } else {
         ++s.openCount;
     }

@@ -84,14 +84,7 @@ bool AppData::writeText(std::string_view name, std::string_view text) {
 }
 
 bool AppData::writeBytes(std::string_view name, const std::vector<unsigned char>& bytes) {
-    auto p = pathOf(name);
-    if (!p) return false;
-    std::string why;
-    if (writeFileAtomically(*p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &why))
-        return true;
-    warnOnce("write:" + p->string(),
-             "Data file " + escapeForLog(p->string()) + " could not be written (" + why + ")");
-    return false;
+    return writeText(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 bool AppData::remove(std::string_view name) {

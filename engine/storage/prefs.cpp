@@ -161,8 +161,7 @@ void Prefs::open(const fs::path& dir) {
         s.readOnly = true;
         return;
     }
-    const std::optional<std::string> text = read.bytes;
-    if (auto parsed = parse(*text)) {
+    if (auto parsed = parse(read.bytes)) {
         s.values = std::move(*parsed);
         return;
     }
