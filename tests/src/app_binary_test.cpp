@@ -23,99 +23,21 @@
 #include <string>
 #include <vector>
 
-#ifdef TAPWISE_TEST_X11
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-#endif
-
-extern char** environ;
+#include "tests/support/app_process.hpp"
 
 namespace fs = std::filesystem;
+using twtest::Child;
+using twtest::start;
+#ifdef TAPWISE_TEST_X11
+using twtest::startXvfb;
+using twtest::typeKeys;
+using twtest::windowOf;
+#endif
 
 namespace {
 
 const fs::path kApp = fs::path(TAPWISE_BINARY_DIR) / "src" / "tapwise";
 const fs::path kData = fs::path(TAPWISE_BINARY_DIR) / "data";
-
-/** A running child with its stderr on a pipe. */
-struct Child {
-    pid_t pid = -1;
-    int err = -1;              // read end of the child's stderr
-    mutable long peakKiB = 0;  // the child's peak resident memory, once it has ended
-
-    /**
-     * Reads stderr until `text` has come at or after `from` in `seen` (true) or the child closed it
-     * (false); everything read is kept.
-     */
-    bool readUntil(const std::string& text, std::string& seen, size_t from = 0) const {
-        char buf[4096];
-        while (seen.find(text, from) == std::string::npos) {
-            const ssize_t n = ::read(err, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            seen.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    /** Waits for the end; the exit status, or 128 + the signal. Reads the rest of stderr into `seen`. */
-    int wait(std::string& seen) const {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(err, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            seen.append(buf, static_cast<size_t>(n));
-        }
-        ::close(err);
-        int status = 0;
-        rusage use{};
-        while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
-        }
-        peakKiB = use.ru_maxrss;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-};
-
-/** Starts `program args...` with the environment changed by `env` (an empty value removes the name). */
-Child start(const fs::path& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env, const fs::path& cwd = {}) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        const auto eq = kv.find('=');
-        if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    for (const auto& [k, v] : env) {
-        if (v.empty())
-            vars.erase(k);
-        else
-            vars[k] = v;
-    }
-    std::vector<std::string> envText, argText{program.string()};
-    for (const auto& [k, v] : vars) envText.push_back(k + "=" + v);
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argText) argv.push_back(a.data());
-    for (auto& e : envText) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    int fds[2];
-    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    Child c;
-    EXPECT_EQ(::posix_spawn(&c.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0)
-        << program;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    c.err = fds[0];
-    return c;
-}
 
 class AppBinaryTest : public ::testing::Test {
   protected:
@@ -315,7 +237,9 @@ TEST_F(AppBinaryTest, ALinkButtonWithAnEmptySettingOpensNoGate) {
         std::string err;
         EXPECT_EQ(run(args, err), c.code) << err;
         for (const auto& text : c.said) EXPECT_NE(err.find(text), std::string::npos) << err;
-        if (c.code == 0) EXPECT_TRUE(err.empty()) << err;
+        if (c.code == 0) {
+            EXPECT_TRUE(err.empty()) << err;
+        }
     }
 }
 
@@ -558,77 +482,6 @@ TEST_F(AppBinaryTest, AStartRemovesLeftoversAndKeepsALinkedPreferencesFile) {
 }
 
 #ifdef TAPWISE_TEST_X11
-/** The top-level window whose _NET_WM_PID is `pid`, or 0. */
-Window windowOf(Display* d, pid_t pid) {
-    const Atom wmPid = XInternAtom(d, "_NET_WM_PID", True);
-    if (wmPid == None) return 0;
-    Window rootWin, parent, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &rootWin, &parent, &children, &n)) return 0;
-    for (unsigned int i = 0; i < n && !found; ++i) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* value = nullptr;
-        if (XGetWindowProperty(d, children[i], wmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &value) == Success &&
-            value && count == 1 &&
-            *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid))
-            found = children[i];
-        if (value) XFree(value);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-/** Starts Xvfb on a free display; its name (":N") in `display`, empty when it did not start. */
-Child startXvfb(std::string& display) {
-    // Xvfb picks a free display and writes its number on the pipe once it takes connections.
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const Child server =
-        start("/usr/bin/Xvfb",
-              {"-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {});
-    ::close(ready[1]);
-    std::string number;
-    char ch;
-    while (::read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    ::close(ready[0]);
-    display = number.empty() ? std::string() : ":" + number;
-    return server;
-}
-
-/** Presses and lets go of `sym` in the window, with the keys of `held` down around it, as a keyboard would.
- */
-void typeKeys(const std::string& display, Window w, const std::vector<KeySym>& held, KeySym sym) {
-    Display* d = XOpenDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    const auto send = [&](int type, KeySym k) {
-        XKeyEvent ev{};
-        ev.type = type;
-        ev.display = d;
-        ev.window = w;
-        ev.root = DefaultRootWindow(d);
-        ev.subwindow = None;
-        ev.time = CurrentTime;
-        ev.same_screen = True;
-        ev.keycode = XKeysymToKeycode(d, k);
-        ev.state = 0;
-        for (KeySym h : held)
-            if (h != k) ev.state |= (h == XK_Control_L ? ControlMask : 0);
-        XEvent event{};
-        event.xkey = ev;
-        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    };
-    for (KeySym h : held) send(KeyPress, h);
-    send(KeyPress, sym);
-    send(KeyRelease, sym);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) send(KeyRelease, *it);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
-
 TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here";
     std::string display;
