@@ -2,22 +2,16 @@
 // -h/--help prints the usage on stdout and exits 0, an unknown flag prints it on stderr and exits
 // 2, and neither writes a file (a mistyped flag once became a folder of sample files). Each run has
 // an empty folder of its own as its working folder, home and temporary folder, which must stay empty.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/program_run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -36,64 +30,13 @@ const std::map<std::string, fs::path> kPrograms = {
     {"tapwise-promo-samples", kBuild / "tools/promo_samples/tapwise-promo-samples"},
 };
 
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/**
- * Runs `program args...` in `cwd` with every folder a program may write to (home, the XDG folders,
- * the app's user folder, the temporary folder) inside `cwd`; its stdout and stderr are kept in
- * `capture`, outside it.
- */
-Ran runIn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-          const fs::path& capture) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        if (const auto eq = kv.find('='); eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
+/** Runs `program args...` in `cwd`, with every folder a program may write to inside it. */
+twtest::ProgramRun runIn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
+    std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
                              "TAPWISE_USER_DIR", "TMPDIR"})
-        vars[name] = (cwd / "not-to-be-made" / name).string();
-    vars["SDL_VIDEODRIVER"] = "offscreen";
-    vars["SDL_AUDIODRIVER"] = "dummy";
-    std::vector<std::string> envText, argText{program.string()};
-    for (const auto& [k, v] : vars) envText.push_back(k + "=" + v);
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argText) argv.push_back(a.data());
-    for (auto& e : envText) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    const fs::path out = capture / "stdout", err = capture / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Ran ran;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-        return ran;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    ran.out = readAll(out);
-    ran.err = readAll(err);
-    return ran;
+        env[name] = (cwd / "not-to-be-made" / name).string();
+    return twtest::runProgram(program, args, env, cwd);
 }
 
 class CommandLine : public ::testing::Test {
@@ -103,7 +46,7 @@ class CommandLine : public ::testing::Test {
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         fs::remove_all(dir);
-        fs::create_directories(dir / "capture");
+        fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 };
@@ -154,7 +97,7 @@ TEST_F(CommandLine, EveryProgramAnswersHelpAndRefusesAnUnknownFlagWritingNothing
         fs::remove_all(cwd);
         fs::create_directories(cwd);
 
-        const Ran r = runIn(program, c.args, cwd, dir / "capture");
+        const twtest::ProgramRun r = runIn(program, c.args, cwd);
         EXPECT_EQ(r.status, c.status) << "stdout:\n" << r.out << "stderr:\n" << r.err;
         const std::string& usage = c.status == 0 ? r.out : r.err;
         const std::string& other = c.status == 0 ? r.err : r.out;
