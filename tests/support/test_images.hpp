@@ -23,7 +23,7 @@ inline tw::Image patternImage(int width, int height, uint8_t seed = 0, bool opaq
             p[0] = static_cast<uint8_t>(x * 255 / std::max(width - 1, 1));
             p[1] = static_cast<uint8_t>(y * 255 / std::max(height - 1, 1));
             p[2] = static_cast<uint8_t>((x + y) * 16 + seed);
-            p[3] = opaque ? 255 : static_cast<uint8_t>(255 - ((x * 7 + y * 3 + seed) % 128));
+            p[3] = static_cast<uint8_t>(opaque ? 255 : 255 - ((x * 7 + y * 3 + seed) % 128));
         }
     return img;
 }

@@ -141,34 +141,83 @@ std::string formatNumber(double v) {
 }
 
 /**
- * What `flite --version` prints, which names the synthesiser's release. flite
- * exits 1 after printing it, so only a failure to start counts. Empty (with
- * the reason on `log`) when there is no usable flite.
+ * A folder of its own for one run's scratch files (flite's raw output, what it
+ * said, its version), made with a name no other run can have and removed with
+ * everything in it when the run ends. Two builds of one folder at once, or a
+ * test beside a build, never read or delete each other's files.
  */
-std::string fliteVersion(const ClipSettings& s, std::ostream& log) {
-    const fs::path versionFile = s.stamps / ".flite-version";
-    int err = 0;
-    const pid_t pid = spawn({s.flite, "--version"}, versionFile, {}, err);
+class ScratchDir {
+  public:
+    /** Makes the folder; empty path (and the reason in `error`) when it cannot. */
+    explicit ScratchDir(std::string& error) {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        std::string pattern = ((ec ? fs::path("/tmp") : base) / "tapwise-clipgen-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a scratch folder like " + pattern + ": " + std::strerror(errno);
+            return;
+        }
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+/**
+ * Why flite could not be started, by the errno-style code posix_spawn gave:
+ * only a program that is not there is a missing package; one that is there
+ * but cannot run (no execute permission, a bad interpreter line) says why.
+ */
+std::string cannotStart(const std::string& program, int err) {
+    std::error_code ec;
+    const bool named = program.find('/') != std::string::npos;
+    if (err == ENOENT && (!named || !fs::exists(program, ec))) return missingFlite(program);
+    return "cannot run \"" + program + "\": " + std::strerror(err);
+}
+
+/**
+ * What `flite --version` prints, which names the synthesiser's release. flite
+ * exits 1 after printing it, so its exit code is not judged, only what it
+ * printed. Empty (with the reason on `log`) when there is no usable flite:
+ * none at all (install it), one that cannot be run (why not), or a program
+ * that runs but does not say it is flite (what it said instead).
+ */
+std::string fliteVersion(const ClipSettings& s, const fs::path& scratch, std::ostream& log) {
+    const fs::path out = scratch / "version.txt", err = scratch / "version-stderr.txt";
+    int spawnErr = 0;
+    const pid_t pid = spawn({s.flite, "--version"}, out, err, spawnErr);
     if (pid < 0) {
-        log << (err == ENOENT || err == EACCES
-                    ? missingFlite(s.flite)
-                    : "clipgen: cannot start " + s.flite + ": " + std::strerror(err))
-            << "\n";
+        log << "clipgen: " << cannotStart(s.flite, spawnErr) << "\n";
         return {};
     }
-    waitFor(pid);
-    std::ifstream in(versionFile);
+    const int code = waitFor(pid);
+    std::ifstream in(out);
+    if (!in) {
+        log << "clipgen: cannot read what \"" << s.flite << " --version\" printed (" << out.string()
+            << "): " << std::strerror(errno) << "\n";
+        return {};
+    }
     std::string line, version;
     while (std::getline(in, line))
         if (auto t = trimmed(line); !t.empty()) version += t + "\n";
-    std::error_code ec;
-    fs::remove(versionFile, ec);
-    if (version.find("flite") == std::string::npos) {
-        log << "clipgen: \"" << s.flite << " --version\" names no flite release; is it flite? "
-            << missingFlite(s.flite) << "\n";
-        return {};
-    }
-    return version;
+    if (version.find("flite") != std::string::npos) return version;
+
+    const std::string said = version.empty() ? firstLine(err) : version.substr(0, version.find('\n'));
+    log << "clipgen: \"" << s.flite << " --version\" ";
+    if (code > 128) log << "was ended by signal " << code - 128 << " and ";
+    log << (said.empty() ? "printed nothing" : "printed \"" + said + "\"");
+    if (code <= 128) log << " (exit code " << code << ")";
+    log << ", which names no flite release: is \"" << s.flite << "\" flite?\n";
+    return {};
 }
 
 struct Job {
@@ -181,14 +230,11 @@ struct Job {
 /** Says one clip, checks and shapes it, and puts it in place. Returns why it failed, or empty. */
 std::string makeClip(const ClipSettings& s, const Job& j) {
     std::error_code ec;
-    fs::create_directories(j.raw.parent_path(), ec);
     fs::create_directories(j.wav.parent_path(), ec);
-    // A leftover from an interrupted run must not pass for flite's output.
-    fs::remove(j.raw, ec);
 
     int err = 0;
     const pid_t pid = spawn(fliteArguments(s, j.entry->text, j.raw), {}, j.said, err);
-    if (pid < 0) return err == ENOENT || err == EACCES ? missingFlite(s.flite) : std::strerror(err);
+    if (pid < 0) return cannotStart(s.flite, err);
     const int code = waitFor(pid);
     const std::string said = firstLine(j.said);
     const std::string quote = said.empty() ? "" : " (flite said: " + said + ")";
@@ -266,8 +312,14 @@ ClipRun makeClips(const ClipSettings& s, std::ostream& log) {
 
     std::error_code ec;
     fs::create_directories(s.stamps, ec);
+    std::string scratchError;
+    const ScratchDir scratch(scratchError);
+    if (scratch.path().empty()) {
+        log << "clipgen: " << scratchError << "\n";
+        return run;
+    }
     // The version goes into every stamp: a new flite (or another voice or pace) says every clip anew.
-    const std::string version = fliteVersion(s, log);
+    const std::string version = fliteVersion(s, scratch.path(), log);
     if (version.empty()) return run;
     const std::string settings = std::string(kShapeVersion) + "\n" + version + "voice=" + s.voice +
                                  " duration_stretch=" + formatNumber(s.stretch) + "\n";
@@ -279,8 +331,9 @@ ClipRun makeClips(const ClipSettings& s, std::ostream& log) {
         j.entry = &e;
         j.order = todo.size();
         j.wav = s.out / (e.path + ".wav");
-        j.raw = s.stamps / (e.path + ".flite.wav.tmp");
-        j.said = s.stamps / (e.path + ".flite.txt.tmp");
+        // Numbered, so no two clips of a run share a scratch file.
+        j.raw = scratch.path() / (std::to_string(j.order) + ".wav");
+        j.said = scratch.path() / (std::to_string(j.order) + ".txt");
         j.stamp = s.stamps / (e.path + ".stamp");
         j.stampText = settings + e.text + "\n";
         wanted.insert(j.stamp.lexically_normal().string());

@@ -43,7 +43,9 @@ struct ClipRun {
  * new WAV is checked before it replaces the old one: it must exist, be
  * `kClipRate` Hz mono 16-bit PCM and hold audible speech; otherwise the clip
  * fails and its resource path is named on `log`. Errors and a one-line
- * summary go to `log`.
+ * summary go to `log`. flite's raw output goes to a folder of this run's own
+ * under the temporary folder ($TMPDIR), removed when the run ends, so runs on
+ * the same folders at once do not meet there.
  */
 ClipRun makeClips(const ClipSettings& settings, std::ostream& log);
 

@@ -4,6 +4,7 @@
 //                           [--voice slt] [--stretch 1.25] [--jobs N]
 //   tapwise-clipgen sprites --from resources/sprites --to DATA/sprites
 //   tapwise-clipgen index   --data DATA
+//   tapwise-clipgen --help
 //
 // "clips" speaks every manifest line with flite into DATA/<path>.wav (see
 // clips.hpp). Each clip keeps a stamp (tool settings, flite's version, voice,
@@ -24,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -38,6 +40,24 @@ using clipgen::readFile;
 using clipgen::safePath;
 using clipgen::writeFileIfChanged;
 
+constexpr const char* kUsage =
+    "Usage: tapwise-clipgen clips   --manifest FILE --out DATA --stamps DIR [--flite PATH]\n"
+    "                               [--voice NAME] [--stretch X] [--jobs N]\n"
+    "       tapwise-clipgen sprites --from DIR --to DATA/sprites\n"
+    "       tapwise-clipgen index   --data DATA\n"
+    "The build's asset step. clips: speaks every manifest line (path TAB words) with flite into\n"
+    "DATA/<path>.wav, again only when its words, the voice or flite change (stretch: flite's\n"
+    "duration_stretch, default 1.25; jobs: voices at once, default one per core). sprites: mirrors\n"
+    "the SVG tree. index: writes DATA/index.txt, the list the app finds its resources in.\n"
+    "  -h, --help  show this text\n"
+    "Exit status: 0 done, 1 failed (the reason on stderr), 2 wrong usage.\n";
+
+/** Says what was wrong with the command line, then the usage; the exit status of wrong usage. */
+int wrongUsage(const std::string& what) {
+    std::cerr << "clipgen: " << what << "\n" << kUsage;
+    return 2;
+}
+
 struct Options {
     std::map<std::string, std::string> values;
     std::string get(const std::string& key, const std::string& fallback = {}) const {
@@ -46,12 +66,21 @@ struct Options {
     }
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+/** The "--key value" pairs after the command; nullopt (the reason said) on a stray or unknown one. */
+std::optional<Options> parseOptions(int argc, char** argv, const std::set<std::string>& known) {
     Options o;
     for (int i = 2; i < argc; ++i) {
         std::string key = argv[i];
-        if (key.rfind("--", 0) != 0 || i + 1 >= argc) {
-            std::cerr << "clipgen: unexpected argument " << key << "\n";
+        if (key.rfind("--", 0) != 0) {
+            wrongUsage("unexpected argument " + key);
+            return std::nullopt;
+        }
+        if (!known.count(key.substr(2))) {
+            wrongUsage(std::string(argv[1]) + ": unknown option " + key);
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            wrongUsage(key + " takes a value");
             return std::nullopt;
         }
         o.values[key.substr(2)] = argv[++i];
@@ -69,25 +98,18 @@ std::optional<T> number(const std::string& text) {
 }
 
 int runClips(const Options& o) {
-    static const std::set<std::string> known = {"manifest", "out",     "stamps", "flite",
-                                                "voice",    "stretch", "jobs"};
-    for (const auto& [key, value] : o.values)
-        if (!known.count(key)) {
-            std::cerr << "clipgen clips: unknown option --" << key << "\n";
-            return 2;
-        }
     clipgen::ClipSettings s;
     s.manifest = o.get("manifest");
     s.out = o.get("out");
     s.stamps = o.get("stamps");
+    if (s.manifest.empty() || s.out.empty() || s.stamps.empty())
+        return wrongUsage("clips: --manifest, --out and --stamps are needed");
     s.flite = o.get("flite", s.flite);
     s.voice = o.get("voice", s.voice);
     const auto stretch = number<double>(o.get("stretch", "1.25"));
     const auto jobs = number<unsigned>(o.get("jobs", "0"));
-    if (!stretch || !jobs) {
-        std::cerr << "clipgen clips: --stretch takes a number such as 1.25 and --jobs a count\n";
-        return 2;
-    }
+    if (!stretch || !jobs)
+        return wrongUsage("clips: --stretch takes a number such as 1.25 and --jobs a count");
     s.stretch = *stretch;
     s.jobs = *jobs;
     return clipgen::makeClips(s, std::cerr).ok ? 0 : 1;
@@ -96,8 +118,7 @@ int runClips(const Options& o) {
 int runSprites(const Options& o) {
     const fs::path from = o.get("from"), to = o.get("to");
     if (from.empty() || to.empty()) {
-        std::cerr << "clipgen sprites: --from and --to are needed\n";
-        return 2;
+        return wrongUsage("sprites: --from and --to are needed");
     }
     std::error_code ec;
     std::set<std::string> present;
@@ -135,8 +156,7 @@ int runSprites(const Options& o) {
 int runIndex(const Options& o) {
     const fs::path data = o.get("data");
     if (data.empty()) {
-        std::cerr << "clipgen index: --data is needed\n";
-        return 2;
+        return wrongUsage("index: --data is needed");
     }
     std::error_code ec;
     std::map<std::string, std::string> index;  // sorted by byte value: exact case
@@ -182,16 +202,21 @@ int runIndex(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: tapwise-clipgen clips|sprites|index --option value...\n";
-        return 2;
-    }
-    const std::string command = argv[1];
-    const auto options = parseOptions(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (const std::string_view a = argv[i]; a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    if (argc < 2) return wrongUsage("no command given");
+    const std::map<std::string, std::pair<int (*)(const Options&), std::set<std::string>>> commands = {
+        {"clips", {runClips, {"manifest", "out", "stamps", "flite", "voice", "stretch", "jobs"}}},
+        {"sprites", {runSprites, {"from", "to"}}},
+        {"index", {runIndex, {"data"}}},
+    };
+    const auto command = commands.find(argv[1]);
+    if (command == commands.end())
+        return wrongUsage(std::string(argv[1][0] == '-' ? "unknown flag " : "unknown command ") + argv[1]);
+    const auto options = parseOptions(argc, argv, command->second.second);
     if (!options) return 2;
-    if (command == "clips") return runClips(*options);
-    if (command == "sprites") return runSprites(*options);
-    if (command == "index") return runIndex(*options);
-    std::cerr << "clipgen: unknown command " << command << "\n";
-    return 2;
+    return command->second.first(*options);
 }

@@ -289,14 +289,26 @@ std::optional<std::string> readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+constexpr const char* kUsage =
+    "Usage: tapwise-promo-samples --doc FILE --app ID --out DIR\n"
+    "Draws the pictures the cross-promotion document FILE names under its app object ID, below\n"
+    "DIR at the path of each address, and copies the document there last.\n"
+    "  -h, --help  show this text\n"
+    "Exit status: 0 drawn, 1 a bad document or a picture not written, 2 wrong usage.\n";
+
 int usage() {
-    std::fputs("usage: tapwise-promo-samples --doc FILE --app ID --out DIR\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (const std::string_view a = argv[i]; a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     fs::path docFile, out;
     std::string app;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -307,8 +319,10 @@ int main(int argc, char** argv) {
             app = argv[i + 1];
         else if (flag == "--out")
             out = argv[i + 1];
-        else
+        else {
+            std::fprintf(stderr, "tapwise-promo-samples: unknown flag %s\n", argv[i]);
             return usage();
+        }
     }
     if (argc % 2 == 0 || docFile.empty() || app.empty() || out.empty()) return usage();
 

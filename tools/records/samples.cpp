@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "tools/records/records_tool.hpp"
@@ -50,15 +52,53 @@ void player(const fs::path& dir, const std::string& name, const PlayerData& data
     wrote(name, digest(data), "-");
 }
 
+constexpr const char* kUsage =
+    "Usage: tapwise-records-samples DIR [PEER_FIXTURES]\n"
+    "Writes the app's own record files into DIR (made when missing), and every .dat file of\n"
+    "PEER_FIXTURES read and written again, for the record peer to read back. Prints one line a\n"
+    "file: its name, the digest the peer must read from it and its sticker count.\n"
+    "  -h, --help  show this text\n"
+    "Exit status: 0 all written, 1 a file not written or refused, 2 wrong usage.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (const std::string_view a = argv[i]; a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    // Folders whose names begin with "-" are given as ./-name: a mistyped flag never becomes a folder.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "tapwise-records-samples: unknown flag %s\n%s", argv[i], kUsage);
+            return 2;
+        }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "Usage: tapwise-records-samples DIR [PEER_FIXTURES]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    // The peer's files are listed first, so a folder that cannot be read stops the run before it writes.
+    std::error_code ec;
+    std::vector<fs::path> peerFiles;
+    if (argc == 3) {
+        for (auto it = fs::directory_iterator(argv[2], ec); !ec && it != fs::directory_iterator();
+             it.increment(ec))
+            if (it->path().extension() == ".dat") peerFiles.push_back(it->path());
+        if (ec) {
+            std::fprintf(stderr, "tapwise-records-samples: cannot read %s: %s\n", argv[2],
+                         ec.message().c_str());
+            return 1;
+        }
+        std::sort(peerFiles.begin(), peerFiles.end());
+    }
     const fs::path dir = argv[1];
-    fs::create_directories(dir);
+    fs::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "tapwise-records-samples: cannot make %s: %s\n", dir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
 
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     stickers(dir, "app_empty.dat", {});
@@ -84,26 +124,19 @@ int main(int argc, char** argv) {
     player(dir, "app_player.dat", {2.5f, 4});
     player(dir, "app_player_nan.dat", {nan, INT32_MIN});
 
-    if (argc == 3) {
-        std::vector<fs::path> peerFiles;
-        for (const auto& entry : fs::directory_iterator(argv[2]))
-            if (entry.path().extension() == ".dat") peerFiles.push_back(entry.path());
-        std::sort(peerFiles.begin(), peerFiles.end());
-        for (const auto& file : peerFiles) {
-            const std::string name = file.filename().string();
-            if (auto s = readStickerFile(file); s.status == FileStatus::Ok) {
-                stickers(dir, "rewritten_" + name, s.value, s.libraries);
-                if (s.libraries != Libraries{}) {
-                    s.value.stickerList.push_back({0, 9.5f, -9.5f, 0.f, "appended"});
-                    stickers(dir, "appended_" + name, s.value, s.libraries);
-                }
-            } else if (auto p = readPlayerFile(file); p.status == FileStatus::Ok) {
-                player(dir, "rewritten_" + name, p.value, p.libraries);
-            } else {
-                std::fprintf(stderr, "tapwise-records-samples: %s refused: %s\n", name.c_str(),
-                             s.error.c_str());
-                failed = true;
+    for (const auto& file : peerFiles) {
+        const std::string name = file.filename().string();
+        if (auto s = readStickerFile(file); s.status == FileStatus::Ok) {
+            stickers(dir, "rewritten_" + name, s.value, s.libraries);
+            if (s.libraries != Libraries{}) {
+                s.value.stickerList.push_back({0, 9.5f, -9.5f, 0.f, "appended"});
+                stickers(dir, "appended_" + name, s.value, s.libraries);
             }
+        } else if (auto p = readPlayerFile(file); p.status == FileStatus::Ok) {
+            player(dir, "rewritten_" + name, p.value, p.libraries);
+        } else {
+            std::fprintf(stderr, "tapwise-records-samples: %s refused: %s\n", name.c_str(), s.error.c_str());
+            failed = true;
         }
     }
     return failed ? 1 : 0;

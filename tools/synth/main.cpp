@@ -13,6 +13,7 @@
 #include <iostream>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/clipgen/wav.hpp"
@@ -179,11 +180,25 @@ std::vector<double> themeLoop() {
     return buf;
 }
 
+constexpr const char* kUsage =
+    "Usage: tapwise-synth OUTDIR\n"
+    "Writes the app's synthesised sounds (audio/fx/correct, audio/fx/mini-wrong, audio/fx/pop and\n"
+    "audio/music/theme) as 16-bit mono 44.1 kHz WAV files below OUTDIR; every run writes the same.\n"
+    "  -h, --help  show this text\n"
+    "Exit status: 0 written, 1 a file not written, 2 wrong usage.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: tapwise-synth OUTDIR\n";
+    for (int i = 1; i < argc; ++i)
+        if (const std::string_view a = argv[i]; a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    // A folder whose name begins with "-" is given as ./-name: a mistyped flag never becomes a folder.
+    if (argc != 2 || argv[1][0] == '-') {
+        if (argc >= 2 && argv[1][0] == '-') std::cerr << "tapwise-synth: unknown flag " << argv[1] << "\n";
+        std::cerr << kUsage;
         return 2;
     }
     const fs::path out = argv[1];

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <sstream>
@@ -216,33 +218,121 @@ TEST_F(ClipGenTest, FailsTheClipFliteGotWrongSilently) {
     }
 }
 
+// Only a flite that is not there asks for the package; one that cannot run,
+// or a program that does not say it is flite, is named with the real reason.
 TEST_F(ClipGenTest, RefusesToStartWithoutFliteOrWithBadSettings) {
     struct Case {
         const char* name;
-        std::string flite, voice;
+        std::string flite;   // the program, or the stand-in's name when `script` is set
+        const char* script;  // shell body of a stand-in written at `flite` in the test folder
+        bool executable;
+        std::string voice;
         double stretch;
         const char* why;
+        bool asksForPackage;
     };
     const Case cases[] = {
-        {"no flite", (dir / "no-such-flite").string(), "slt", 1.25, "Install the Debian package \"flite\""},
-        {"not flite", "/bin/true", "slt", 1.25, "names no flite release"},
-        {"no voice", TAPWISE_FLITE, "", 1.25, "no voice"},
-        {"stretch 0", TAPWISE_FLITE, "slt", 0.0, "duration stretch"},
-        {"stretch 9", TAPWISE_FLITE, "slt", 9.0, "duration stretch"},
-        {"stretch NaN", TAPWISE_FLITE, "slt", std::numeric_limits<double>::quiet_NaN(), "duration stretch"},
+        {"no flite", (dir / "no-such-flite").string(), nullptr, true, "slt", 1.25,
+         "Install the Debian package \"flite\"", true},
+        {"no flite on PATH", "tapwise-no-such-flite", nullptr, true, "slt", 1.25,
+         "flite was not found (\"tapwise-no-such-flite\")", true},
+        {"not flite", "/bin/true", nullptr, true, "slt", 1.25,
+         "\"/bin/true --version\" printed \"true (GNU coreutils)", false},
+        {"prints nothing", "silent", "exit 0", true, "slt", 1.25,
+         "printed nothing (exit code 0), which names no flite release", false},
+        {"not executable", "plain-file", "exit 0", false, "slt", 1.25, "cannot run", false},
+        {"bad interpreter", "bad-interpreter", "#!/no/such/shell", true, "slt", 1.25, "cannot run", false},
+        {"another program", "other", "echo 'other 9.1 (GNU coreutils)'", true, "slt", 1.25,
+         "printed \"other 9.1 (GNU coreutils)\" (exit code 0), which names no flite release", false},
+        {"complains on stderr", "usage", "echo 'usage: other FILE' >&2; exit 2", true, "slt", 1.25,
+         "printed \"usage: other FILE\" (exit code 2)", false},
+        {"killed", "killed", "kill -9 $$", true, "slt", 1.25, "was ended by signal 9", false},
+        {"no voice", TAPWISE_FLITE, nullptr, true, "", 1.25, "no voice", false},
+        {"stretch 0", TAPWISE_FLITE, nullptr, true, "slt", 0.0, "duration stretch", false},
+        {"stretch 9", TAPWISE_FLITE, nullptr, true, "slt", 9.0, "duration stretch", false},
+        {"stretch NaN", TAPWISE_FLITE, nullptr, true, "slt", std::numeric_limits<double>::quiet_NaN(),
+         "duration stretch", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = settings({"audio/t/cat\tcat"});
         s.flite = c.flite;
+        if (c.script != nullptr) {
+            const fs::path standIn = dir / c.flite;
+            const std::string body = c.script;
+            std::ofstream(standIn) << (body.rfind("#!", 0) == 0 ? body : "#!/bin/sh\n" + body) << "\n";
+            fs::permissions(standIn, c.executable ? fs::perms::owner_all
+                                                  : fs::perms::owner_read | fs::perms::owner_write);
+            s.flite = standIn.string();
+        }
         s.voice = c.voice;
         s.stretch = c.stretch;
         const auto r = run(s);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.spoken, 0u);
         EXPECT_NE(log.str().find(c.why), std::string::npos) << log.str();
+        EXPECT_EQ(log.str().find("Install the Debian package") != std::string::npos, c.asksForPackage)
+            << log.str();
         EXPECT_FALSE(fs::exists(dir / "data/audio/t/cat.wav"));
     }
+}
+
+// Two runs on one folder at once (two builds, or a test beside a build): the
+// stand-in's version probe starts a whole second run of the built tool on the
+// same folders before it answers, so the second run's probe, its clips and
+// its clean-up all happen while the first one waits for its answer. Both must
+// pass, and neither may leave a scratch file behind.
+TEST_F(ClipGenTest, TwoRunsAtOnceOnOneFolderBothPass) {
+    const fs::path tool = fs::path(TAPWISE_BINARY_DIR) / "tools" / "clipgen" / "tapwise-clipgen";
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    std::ofstream(dir / "good.wav", std::ios::binary) << toneWav(16000, 1, 0.5, 8000);
+    const fs::path scratch = dir / "tmp";
+    fs::create_directories(scratch);
+
+    auto s = settings({"audio/t/dog\ta dog", "audio/t/cat\tcat"});
+    const fs::path fake = dir / "fake-flite";
+    std::ofstream(fake) << "#!/bin/sh\n"
+                        << "dir='" << dir.string() << "'\n"
+                        << "if [ \"$1\" = --version ]; then\n"
+                        << "  if [ -z \"$TAPWISE_SECOND_RUN\" ]; then\n"
+                        << "    TAPWISE_SECOND_RUN=1 '" << tool.string()
+                        << "' clips --manifest \"$dir/clips.tsv\""
+                        << " --out \"$dir/data\" --stamps \"$dir/stamps\" --flite \"$0\" --jobs 1"
+                        << " > \"$dir/second.log\" 2>&1; echo $? > \"$dir/second.status\"\n"
+                        << "  fi\n"
+                        << "  echo '  version: flite-2.2-current'; exit 1\n"
+                        << "fi\n"
+                        << "while [ $# -gt 0 ]; do\n"
+                        << "  case \"$1\" in -o) out=$2; shift ;; esac; shift\n"
+                        << "done\n"
+                        << "cp \"$dir/good.wav\" \"$out\"\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    s.flite = fake.string();
+
+    // Scratch files go to the temporary folder; this run's is one the test can look into.
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", scratch.c_str(), 1);
+    const auto r = run(s);
+    if (oldTmp)
+        ::setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    EXPECT_TRUE(r.ok) << log.str();
+    std::ifstream secondStatus(dir / "second.status");
+    int status = -1;
+    secondStatus >> status;
+    std::ifstream secondLog(dir / "second.log");
+    const std::string second((std::istreambuf_iterator<char>(secondLog)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << second;
+    EXPECT_TRUE(fs::exists(dir / "data/audio/t/dog.wav"));
+    EXPECT_TRUE(fs::exists(dir / "data/audio/t/cat.wav"));
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a run left its scratch files in " << scratch;
+    for (const auto& f : fs::recursive_directory_iterator(dir / "stamps"))
+        if (f.is_regular_file()) {
+            EXPECT_EQ(f.path().extension(), ".stamp") << f.path();
+        }
 }
 
 }  // namespace
