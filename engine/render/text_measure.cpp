@@ -21,19 +21,21 @@ namespace {
 constexpr const char* kDefaultFont = "Andika";
 constexpr const char* kFallbackFont = "sans-serif";
 constexpr int kMaxPixelSize = 1000;
-/**
- * Open fonts kept at most; the least recently used one is closed beyond it.
- * Every (file, size) is a whole font face (some 200 kB), and fitting texts to
- * their boxes tries many sizes, so an unbounded cache grows through hours of play.
- */
-constexpr size_t kMaxOpenFonts = 16;
 
 /** Measurements kept; a full store is emptied, so only the texts in use come back into it. */
 constexpr size_t kMaxMeasured = 1024;
 
+/**
+ * One open face per font file, set to the size in use before each use. A face
+ * costs some 250 kB once it has shaped text (most of it the shaper's tables,
+ * which do not depend on the size), and fitting texts to their boxes tries
+ * many sizes: a face per size kept that much again for every size in play.
+ * Resizing a face measures and draws exactly as a face opened at that size.
+ */
 struct OpenFont {
-    TTF_Font* font = nullptr;  // nullptr: the file could not be opened at this size
-    unsigned long long lastUse = 0;
+    TTF_Font* font = nullptr;   // nullptr: the file could not be opened
+    int pixelSize = 0;          // the size the face is set to
+    bool resizeFailed = false;  // said once
 };
 
 /** Fonts opened so far and the files fontconfig picked; closed at exit. */
@@ -41,11 +43,9 @@ struct FontState {
     std::mutex mutex;
     bool ttfTried = false, ttfReady = false;
     std::map<std::string, std::string, std::less<>> files;  // font name -> file ("" none)
-    std::map<std::pair<std::string, int>, OpenFont> fonts;  // (file, pixel size) -> font
+    std::map<std::string, OpenFont, std::less<>> fonts;     // file -> its face
     // (font name, pixel size, text) -> size: layouts and fitting ask for the same texts every frame.
     std::map<std::tuple<std::string, int, std::string>, Vec2, std::less<>> measured;
-    size_t openCount = 0;
-    unsigned long long uses = 0;
     bool loggedNoFont = false;
     bool fontconfigUsed = false;
 
@@ -113,7 +113,10 @@ const std::string& fileFor(FontState& s, std::string_view font) {
     return s.files.emplace(std::move(name), std::move(file)).first->second;
 }
 
-/** Caller holds the mutex. nullptr when the font cannot be opened (logged once per file). */
+/**
+ * Caller holds the mutex. The file's face, set to pixelSize; nullptr when it
+ * cannot be opened or set to that size (said once per file).
+ */
 TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
     if (file.empty()) return nullptr;
     if (!s.ttfTried) {
@@ -122,37 +125,33 @@ TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
         if (!s.ttfReady) log(std::string("Text measuring unavailable: ") + TTF_GetError());
     }
     if (!s.ttfReady) return nullptr;
-    auto key = std::make_pair(file, pixelSize);
-    if (auto it = s.fonts.find(key); it != s.fonts.end()) {
-        it->second.lastUse = ++s.uses;
-        return it->second.font;
-    }
-    if (s.openCount >= kMaxOpenFonts) {
-        auto oldest = s.fonts.end();
-        for (auto it = s.fonts.begin(); it != s.fonts.end(); ++it)
-            if (it->second.font && (oldest == s.fonts.end() || it->second.lastUse < oldest->second.lastUse))
-                oldest = it;
-        if (oldest != s.fonts.end()) {
-            TTF_CloseFont(oldest->second.font);
-            s.fonts.erase(oldest);
-            --s.openCount;
-        }
-    }
-    // SDL_ttf opens the file by its path: the same checks as every file the program reads first.
-    const FileRead check = checkOwnFile(file, filecap::kMedia);
-    if (!check) warnRefused("Font file", file, check, "it is not used");
-    TTF_Font* f = check ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
-    if (!f) {
-        bool firstFailure = std::none_of(s.fonts.begin(), s.fonts.end(), [&](const auto& e) {
-            return e.first.first == file && !e.second.font;
-        });
+    auto it = s.fonts.find(file);
+    if (it == s.fonts.end()) {
+        // SDL_ttf opens the file by its path: the same checks as every file the program reads first.
+        const FileRead check = checkOwnFile(file, filecap::kMedia);
+        if (!check) warnRefused("Font file", file, check, "it is not used");
+        TTF_Font* f = check ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
         // A refused file was said above; SDL_ttf's error would be an older one.
-        if (firstFailure && check) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
-    } else {
-        ++s.openCount;
+        if (!f && check) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
+        it = s.fonts.emplace(file, OpenFont{f, pixelSize}).first;
+        return f;
     }
-    s.fonts.emplace(key, OpenFont{f, ++s.uses});
-    return f;
+    OpenFont& open = it->second;
+    if (!open.font) return nullptr;
+    if (open.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            if (!open.resizeFailed) {
+                open.resizeFailed = true;
+                log("Font file cannot be set to " + std::to_string(pixelSize) + " pixels: " + file + " (" +
+                    TTF_GetError() + ")");
+            }
+            // The face may be left at either size: set it again before its next use.
+            open.pixelSize = 0;
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
+    }
+    return open.font;
 }
 
 size_t codepoints(std::string_view line) {
@@ -219,6 +218,13 @@ void TextMeasure::withFont(std::string_view font, int pixelSize, const std::func
     std::lock_guard lock(s.mutex);
     TTF_Font* f = pixelSize > 0 ? openFont(s, fileFor(s, font), std::min(pixelSize, kMaxPixelSize)) : nullptr;
     use(f);
+}
+
+size_t TextMeasure::openFaces() {
+    FontState& s = state();
+    std::lock_guard lock(s.mutex);
+    return static_cast<size_t>(std::count_if(s.fonts.begin(), s.fonts.end(),
+                                             [](const auto& e) { return e.second.font != nullptr; }));
 }
 
 std::string TextMeasure::fontFile(std::string_view font) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,12 +31,17 @@ class TextMeasure {
      */
     [[nodiscard]] static std::string fontFile(std::string_view font = {});
     /**
-     * Runs `use` with the open face of a font at a pixel size (nullptr when
-     * none opens), from the same bounded set of faces the measuring uses, so
-     * the window paints with exactly the faces that laid the text out. The face
-     * is valid only inside the call.
+     * Runs `use` with the open face of a font set to a pixel size (nullptr
+     * when none opens): the same face the measuring uses, so the window
+     * paints with exactly the face that laid the text out. The face is valid
+     * only inside the call, and only at that size (do not resize it).
      */
     static void withFont(std::string_view font, int pixelSize, const std::function<void(TTF_Font*)>& use);
+    /**
+     * How many font faces are open: one per font file in use, whatever the
+     * number of sizes measured or drawn.
+     */
+    [[nodiscard]] static size_t openFaces();
     /** A readable error naming the package to install when no font is found. */
     [[nodiscard]] static std::string missingFontMessage();
 };

@@ -42,7 +42,8 @@ float TextMesh::effectiveFontSize() const {
     } else {
         // The largest fitting size in [minPx, maxPx), minPx when none fits. Text grows with its size, so
         // the boundary is found from a first guess (text is about as wide as its size) by steps that
-        // double, then halved: every size measured is a font face to load, so few and nearby ones.
+        // double, then halved: every size measured resizes the face and shapes the text, so few and nearby
+        // ones.
         float ratio = 1.f;
         if (rectSize.x > 0 && full.x > 0) ratio = std::min(ratio, rectSize.x / full.x);
         if (rectSize.y > 0 && full.y > 0) ratio = std::min(ratio, rectSize.y / full.y);

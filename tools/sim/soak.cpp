@@ -223,8 +223,13 @@ int runSoak(const SoakOptions& options, const char* argv0, std::ostream& out, st
     for (int category : categories) {
         for (Player player : {Player::Right, Player::Random}) {
             std::vector<SoakSample> samples;
-            auto token = GameDecider::OnGameSetup.subscribe(
-                [&](GameDecider& d, QuizGame&) { samples.push_back(sample(d.engine())); });
+            auto token = GameDecider::OnGameSetup.subscribe([&](GameDecider& d, QuizGame&) {
+                SoakSample s = sample(d.engine());
+                // The samples themselves are not the game's: an hour's worth is some 60 kB, four hours'
+                // a quarter of a megabyte, which would read as growth. (Resident memory has room for it.)
+                s.heapBytes -= std::min(s.heapBytes, samples.capacity() * sizeof(SoakSample));
+                samples.push_back(s);
+            });
             Options o;
             o.scene = "GameScene";
             o.category = category;
