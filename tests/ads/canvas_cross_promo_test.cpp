@@ -529,6 +529,33 @@ TEST_F(CrossPromoTest, ABrokenCachedPictureIsDownloadedAgainAndABrokenDownloadIs
     EXPECT_TRUE(p->UIObj[3]);
 }
 
+TEST_F(CrossPromoTest, ACachedPictureWithADamagedChecksumIsOneLineNamingItsFile) {
+    readyPanel();
+    const fs::path damaged = folder / "A1_Pic12_v1.png";
+    std::string bytes = readFile(damaged);
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const size_t length =
+        static_cast<unsigned char>(bytes[idat - 2]) * 256u + static_cast<unsigned char>(bytes[idat - 1]);
+    bytes[idat + 4 + length] = static_cast<char>(bytes[idat + 4 + length] ^ 0xff);  // the chunk's checksum
+    writeFile(damaged, bytes);
+
+    tw::Log::resetWarnedKeys();
+    tw::Log::setWarningsToStderr(true, "tapwise: ");
+    ::testing::internal::CaptureStderr();
+    auto* p = open();
+    settle();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    tw::Log::setWarningsToStderr(false);
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "tapwise: CanvasCrossPromo: the cached A1_Pic12_v1.png does not decode (PNG does not decode: "
+              "libpng error: IDAT: CRC error); downloading it again\n")
+        << err;
+    EXPECT_EQ(err.find("\nlibpng"), std::string::npos) << "none of the decoder's own lines: " << err;
+    EXPECT_TRUE(p->IsReady);
+    EXPECT_TRUE(tw::decodeImage(readFile(damaged))) << "replaced by a good file";
+}
+
 TEST_F(CrossPromoTest, OnlyWebAddressesAndPicturesWithinTheLimitsAreFetched) {
     serveAll();
     // The document is edited by hand here: addresses the platform refuses, and a picture too wide to decode.
