@@ -114,8 +114,9 @@ tw::Routine CanvasCrossPromo::OnStart() {
             OnDoneDownloadJson(std::move(*doc));
             co_return;
         }
-        say("the cached " + std::string(crosspromo::kDocumentFile) +
-            " is not JSON with a \"lastNetworkUpdate\"; downloading the document again");
+        sayOnce("cached document",
+                "the cached " + std::string(crosspromo::kDocumentFile) +
+                    " is not JSON with a \"lastNetworkUpdate\"; downloading the document again");
     }
     tw::HttpRequest www = tw::HttpRequest::get(url);
     co_await tw::WaitForRequest{www};
@@ -213,8 +214,13 @@ tw::Routine CanvasCrossPromo::btn(int num, int numUI) {
     tw::PictureJob encoding = pictures.encodePng(std::move(decoded.image));
     co_await tw::waitFor(encoding);
     const tw::PictureResult& png = encoding.result();
-    if (png.bytes.empty() || !tw::writeFileAtomically(*path, png.bytes))
-        say("image " + number + " could not be cached in " + *file);
+    std::string why = png.error.empty() ? "no PNG was made" : png.error;
+    if (!png.bytes.empty() && tw::writeFileAtomically(*path, png.bytes, &why)) co_return;
+    // Shown this run all the same, but fetched again at every start until the reason goes: said once
+    // per reason (a full disk is one line, not one a picture), every picture in the log.
+    sayOnce("cache failed: " + why, "image " + number + " could not be cached in " + tw::escapeForLog(*file) +
+                                        " (" + tw::escapeForLog(why) +
+                                        "); it is downloaded again at the next start");
 }
 
 void CanvasCrossPromo::imageError(int numUI, const std::string& error, const std::string& address) {

@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
+
+#include "engine/core/log.hpp"
 
 namespace tw {
 namespace {
@@ -84,6 +91,111 @@ std::string sdlError(const char* what) {
     if (e && *e) s += std::string(": ") + e;
     SDL_ClearError();
     return s;
+}
+
+/**
+ * A PNG being read from memory by libpng, and the first error libpng gave.
+ *
+ * PNG goes to libpng directly rather than through SDL_image: SDL_image
+ * leaves libpng's default handlers in place, which print "libpng error:
+ * IDAT: CRC error" straight on stderr (raw, with no file named, from the
+ * picture thread) and leave only "Error reading the PNG file." to SDL's
+ * error text. With handlers of its own the decoder keeps libpng's words in
+ * the result, and the caller, who knows the file, logs them in one line.
+ */
+struct PngSource {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+    char message[128] = {};
+};
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp message) {
+    auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(src->message, sizeof src->message, "%s", message ? message : "unknown error");
+    png_longjmp(png, 1);
+}
+
+/** A libpng warning leaves a picture that decodes (an odd colour profile, a damaged text chunk): kept quiet.
+ */
+void pngWarned(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (src->size - src->at < n) png_error(png, "the data ends early");
+    std::memcpy(out, src->data + src->at, n);
+    src->at += n;
+}
+
+/**
+ * Reads a PNG of `width` x `height` (the header's size, already within the
+ * limits) as RGBA8 rows into `pixels`; false with the reason in src.message.
+ * libpng leaves through longjmp on an error, so what must outlive a jump
+ * belongs to the caller and nothing of this frame changes after the setjmp.
+ * The pixel memory is taken only once the header has been read whole, so a
+ * broken file costs none.
+ */
+bool readPngRows(PngSource& src, uint32_t width, uint32_t height, std::vector<uint8_t>& pixels,
+                 std::vector<png_bytep>& rows) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, pngFailed, pngWarned);
+    if (!png) {
+        std::snprintf(src.message, sizeof src.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(src.message, sizeof src.message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &src, pngRead);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
+        png_error(png, "the picture's size differs from its header");
+    // Every kind of PNG becomes 8-bit RGBA, as the SDL surfaces converted before did: 16-bit samples
+    // cut to their high byte, low depths, palettes and grey spread out, transparency as alpha.
+    const int type = png_get_color_type(png, info);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (transparent) png_set_tRNS_to_alpha(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !transparent) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t row = static_cast<size_t>(width) * 4;
+    if (png_get_rowbytes(png, info) != row) png_error(png, "the picture does not read as RGBA");
+    bool allocated = false;
+    try {
+        pixels.resize(row * height);
+        rows.resize(height);
+        allocated = true;
+    } catch (const std::bad_alloc&) {
+    }
+    if (!allocated) png_error(png, "out of memory");
+    for (uint32_t y = 0; y < height; ++y) rows[y] = pixels.data() + row * y;
+    png_read_image(png, rows.data());
+    // What follows the pixels (text, time) is not needed, as before; the pixels are complete here.
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+/** A PNG decoded to RGBA8 rows of width * 4 bytes; empty with `error` set when it does not decode. */
+std::vector<uint8_t> decodePng(std::string_view bytes, uint32_t width, uint32_t height, std::string& error) {
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    PngSource src;
+    src.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    src.size = bytes.size();
+    if (readPngRows(src, width, height, pixels, rows)) return pixels;
+    error = "PNG does not decode: libpng error: " + escapeForLog(src.message);
+    return {};
 }
 
 /** Collects what SDL writes into a growing string (SDL has no growing memory stream of its own). */
@@ -220,19 +332,41 @@ DecodedImage decodeImage(std::string_view bytes, ImageLimits limits) {
         return out;
     }
 
+    const auto width = static_cast<int>(head.width), height = static_cast<int>(head.height);
+    const ImageSize to = fitWithin({width, height}, {limits.fitWidth, limits.fitHeight});
+    auto img = std::make_shared<Image>();
+    img->width = to.width;
+    img->height = to.height;
+    img->id = Image::nextId();
+    const size_t row = static_cast<size_t>(to.width) * 4;
+
+    if (head.format == Format::Png) {
+        std::vector<uint8_t> pixels = decodePng(bytes, head.width, head.height, out.error);
+        if (pixels.empty()) return out;
+        if (to.width != width || to.height != height) {
+            img->rgba.resize(row * static_cast<size_t>(to.height));
+            boxScale(pixels.data(), static_cast<size_t>(width) * 4, width, height, img->rgba.data(), to.width,
+                     to.height);
+        } else {
+            img->rgba = std::move(pixels);
+        }
+        out.image = std::move(img);
+        return out;
+    }
+
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         out.error = sdlError("Picture could not be read");
         return out;
     }
-    SDL_Surface* decoded = head.format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_Surface* decoded = IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!decoded) {
-        out.error = sdlError(head.format == Format::Png ? "PNG does not decode" : "JPEG does not decode");
+        out.error = sdlError("JPEG does not decode");
         return out;
     }
     // The decoder must agree with the header that passed the limits.
-    if (decoded->w != static_cast<int>(head.width) || decoded->h != static_cast<int>(head.height)) {
+    if (decoded->w != width || decoded->h != height) {
         SDL_FreeSurface(decoded);
         out.error = "Picture size differs from its header";
         return out;
@@ -245,12 +379,6 @@ DecodedImage decodeImage(std::string_view bytes, ImageLimits limits) {
         out.error = sdlError("Picture could not be converted");
         return out;
     }
-    const ImageSize to = fitWithin({rgba->w, rgba->h}, {limits.fitWidth, limits.fitHeight});
-    auto img = std::make_shared<Image>();
-    img->width = to.width;
-    img->height = to.height;
-    img->id = Image::nextId();
-    const size_t row = static_cast<size_t>(to.width) * 4;
     img->rgba.resize(row * static_cast<size_t>(to.height));
     if (SDL_LockSurface(rgba) == 0) {
         const auto* src = static_cast<const uint8_t*>(rgba->pixels);

@@ -283,7 +283,12 @@ bool UrlOpener::hand(std::string_view url, UrlProblem problem) {
     opened_.push_back(copy);
     const bool recorded = recorder() != nullptr;
     if (!launcher_->launch(copy)) {
-        warnOnce("URL failed: " + copy, "URL could not be opened: " + shown(copy));
+        const std::string why = launcher_->whyFailed();
+        if (why.empty())
+            warnOnce("URL failed: " + copy, "URL could not be opened: " + shown(copy));
+        else  // one reason, said once however many links meet it; the log keeps every address
+            warnOnce("URL failed because: " + why,
+                     "URL could not be opened: " + shown(copy) + " (" + why + ")");
         return false;
     }
     log((recorded ? "URL recorded (not opened here): " : "URL opened: ") + copy);
@@ -308,6 +313,10 @@ bool UrlOpener::openWeb(std::string_view url) {
 
 bool UrlOpener::openMail(std::string_view link) {
     return hand(link, checkMail(link));
+}
+
+void UrlOpener::onFrameBegin() {
+    launcher_->poll();
 }
 
 void UrlOpener::setLauncher(std::unique_ptr<UrlLauncher> launcher) {

@@ -30,13 +30,21 @@ enum class UrlProblem {
 
 /**
  * Hands an address that passed the checks to the system. The window back end
- * has one that calls SDL_OpenURL; everywhere else a UrlRecorder stands in.
+ * has one that starts the desktop's link opener; everywhere else a
+ * UrlRecorder stands in.
  */
 class UrlLauncher {
   public:
     virtual ~UrlLauncher() = default;
-    /** True when the system took the address. */
+    /** True when the system took the address; false when nothing will open it. */
     virtual bool launch(const std::string& url) = 0;
+    /**
+     * Why the last launch failed, in words for the person at the machine (what
+     * is missing and what to install); empty when there is nothing to add.
+     */
+    [[nodiscard]] virtual std::string whyFailed() const { return {}; }
+    /** Called at every frame start: a launcher that started programs learns here how they ended. */
+    virtual void poll() {}
 };
 
 /** Keeps the addresses instead of opening them (tests, tapwise-sim, screenshot runs). */
@@ -66,7 +74,10 @@ class UrlRecorder : public UrlLauncher {
  * address is refused, so a setting cannot add recipients.
  *
  * Every refusal is a warning (stderr once per address in a run) with the
- * reason and the address escaped for the log.
+ * reason and the address escaped for the log. An address the launcher could
+ * not hand on is a warning too, with the launcher's reason, said on stderr
+ * once per reason (a missing link opener is one line, however many links
+ * are tapped); only an address handed on is logged as opened.
  *
  * One per engine (engine.system<UrlOpener>()); its launcher is a UrlRecorder
  * until the window back end installs the real one, so headless runs open
@@ -77,6 +88,9 @@ class UrlOpener : public Subsystem {
     static constexpr size_t kMaxLength = 2048;
 
     explicit UrlOpener(Engine&);
+
+    /** Lets the launcher see how the programs it started ended. */
+    void onFrameBegin() override;
 
     /** Opens an http or https address. False (with a log line) when refused or the system failed. */
     bool openWeb(std::string_view url);

@@ -156,7 +156,9 @@ bool writeFileAtomically(const fs::path& given, std::string_view bytes, std::str
                           static_cast<mode_t>(mode & 0777));
     if (fd < 0) return fail(std::strerror(errno));  // EEXIST for anything at that name, a link included
     int error = 0;
-    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);  // best effort: else the new file's bits stay
+    // The old file's bits, less any that would lock its owner out: a copy that cannot be read back
+    // (a cache file set to 000) would be written again at every start and never used.
+    if (replacing) (void)::fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR);  // best effort
     const char* p = bytes.data();
     size_t left = bytes.size();
     if (const int forced = writeError().load(); forced != 0) error = forced;

@@ -17,10 +17,11 @@ namespace tw {
  * never a part. A `file` that is a symbolic link keeps its link: the file it
  * leads to is replaced, in that file's folder (links to links are followed a
  * few steps, never without end). The folder is made when it is missing. A
- * file replaced keeps its permission bits; a new one gets `mode` (less the
- * umask). Returns false when anything fails; the temporary file is then
- * removed and `file` keeps what it had, and `reason` (when given) says what
- * went wrong ("No space left on device"). Logs nothing: callers say what failed.
+ * file replaced keeps its permission bits, with read and write for its owner
+ * added when they were missing (the program must be able to read back what
+ * it wrote, and write it again); a new one gets `mode` (less the umask). Returns false when anything fails;
+ * the temporary file is then removed and `file` keeps what it had, and `reason` (when given) says what went
+ * wrong ("No space left on device"). Logs nothing: callers say what failed.
  */
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* reason = nullptr, unsigned mode = 0644);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "engine/net/url_opener.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/storage/app_data.hpp"
+#include "engine/storage/atomic_file.hpp"
 #include "engine/storage/prefs.hpp"
 #include "parent/parent_lock.hpp"
 #include "scenes/cross_promo_panel.hpp"
@@ -310,12 +313,73 @@ TEST_F(CrossPromoTest, ACachedDocumentThatIsNoDocumentIsDownloadedAgain) {
     readyPanel();
     writeFile(folder / "crosspromo.json", "{\"lastNetworkUpdate\": ");  // a run cut off while writing it
     const int docHits = server.hits("/promo.json");
+    tw::Log::resetWarnedKeys();
+    tw::Log::setWarningsToStderr(true, "tapwise: ");
+    ::testing::internal::CaptureStderr();
     auto* p = open();
     settle();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    tw::Log::setWarningsToStderr(false);
+    EXPECT_EQ(
+        err,
+        "tapwise: CanvasCrossPromo: the cached crosspromo.json is not JSON with a \"lastNetworkUpdate\"; "
+        "downloading the document again\n")
+        << "said once without --verbose";
     EXPECT_EQ(server.hits("/promo.json"), docHits + 2);
     EXPECT_EQ(readFile(folder / "crosspromo.json"), site.document(server));
     EXPECT_TRUE(p->IsReady);
     EXPECT_EQ(imageHits(), kImages) << "the pictures of the same stamp still come from their files";
+}
+
+TEST_F(CrossPromoTest, ACachedDocumentThatCannotBeReadIsReplacedByOneThatCan) {
+    readyPanel();
+    // Broken and closed to everyone: a process not run as root cannot even read it, root reads the broken
+    // text.
+    const fs::path doc = folder / "crosspromo.json";
+    writeFile(doc, "not a document");
+    fs::permissions(doc, fs::perms::none);
+    auto* p = open();
+    settle();
+    EXPECT_TRUE(p->IsReady);
+    EXPECT_EQ((fs::status(doc).permissions() & fs::perms::owner_all),
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "the fresh copy can be read back and written again";
+    EXPECT_EQ(readFile(doc), site.document(server));
+
+    // The next start takes it from the cache: only the update check asks the server.
+    const int docHits = server.hits("/promo.json");
+    p = open();
+    settle();
+    EXPECT_TRUE(p->IsReady);
+    EXPECT_EQ(server.hits("/promo.json"), docHits + 1);
+}
+
+TEST_F(CrossPromoTest, APictureThatCannotBeCachedIsShownAndSaidOnceWithTheReason) {
+    serveAll();
+    tw::Log::resetWarnedKeys();
+    tw::Log::setWarningsToStderr(true, "tapwise: ");
+    tw::testhooks::setWriteErrorForTests(ENOSPC);  // a full disk
+    ::testing::internal::CaptureStderr();
+    auto* p = open();
+    settle();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    tw::testhooks::setWriteErrorForTests(0);
+    tw::Log::setWarningsToStderr(false);
+    EXPECT_TRUE(p->IsReady) << "shown all the same";
+    EXPECT_TRUE(cachedPictures().empty());
+    const std::string said = "could not be cached in ";
+    size_t lines = 0;
+    for (size_t at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << "one line for one reason, not one a picture: " << err;
+    EXPECT_NE(err.find("(No space left on device); it is downloaded again at the next start\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(run->logs().count(said), kImages) << "the log keeps every picture";
+
+    // With room again, the next start downloads and caches them.
+    open();
+    settle();
+    EXPECT_EQ(cachedPictures(), expectedPictures("1"));
 }
 
 TEST_F(CrossPromoTest, AFailedFirstDownloadLeavesThePanelEmptyAndWritesNothing) {
@@ -463,6 +527,33 @@ TEST_F(CrossPromoTest, ABrokenCachedPictureIsDownloadedAgainAndABrokenDownloadIs
     EXPECT_EQ(p->restarts(), 0);
     EXPECT_FALSE(p->IsReady);
     EXPECT_TRUE(p->UIObj[3]);
+}
+
+TEST_F(CrossPromoTest, ACachedPictureWithADamagedChecksumIsOneLineNamingItsFile) {
+    readyPanel();
+    const fs::path damaged = folder / "A1_Pic12_v1.png";
+    std::string bytes = readFile(damaged);
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const size_t length =
+        static_cast<unsigned char>(bytes[idat - 2]) * 256u + static_cast<unsigned char>(bytes[idat - 1]);
+    bytes[idat + 4 + length] = static_cast<char>(bytes[idat + 4 + length] ^ 0xff);  // the chunk's checksum
+    writeFile(damaged, bytes);
+
+    tw::Log::resetWarnedKeys();
+    tw::Log::setWarningsToStderr(true, "tapwise: ");
+    ::testing::internal::CaptureStderr();
+    auto* p = open();
+    settle();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    tw::Log::setWarningsToStderr(false);
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "tapwise: CanvasCrossPromo: the cached A1_Pic12_v1.png does not decode (PNG does not decode: "
+              "libpng error: IDAT: CRC error); downloading it again\n")
+        << err;
+    EXPECT_EQ(err.find("\nlibpng"), std::string::npos) << "none of the decoder's own lines: " << err;
+    EXPECT_TRUE(p->IsReady);
+    EXPECT_TRUE(tw::decodeImage(readFile(damaged))) << "replaced by a good file";
 }
 
 TEST_F(CrossPromoTest, OnlyWebAddressesAndPicturesWithinTheLimitsAreFetched) {

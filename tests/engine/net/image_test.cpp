@@ -1,8 +1,13 @@
 // Picture decode and encode: PNG and JPEG in, RGBA8 out, PNG back; caps and broken data.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <array>
+#include <csetjmp>
 #include <string>
+#include <vector>
 
 #include "engine/net/image.hpp"
 #include "engine/render/sprite.hpp"
@@ -40,6 +45,168 @@ TEST(Image, PngRoundTripsExactlyAndJpegSurvivesBeingStoredAsPng) {
     for (size_t i = 3; i < reread.image->rgba.size(); i += 4) ASSERT_EQ(reread.image->rgba[i], 255);
 }
 
+/** A kind of PNG file: its colour type, bit depth, transparency and interlacing. */
+struct PngKind {
+    const char* what;
+    int type;
+    int depth;
+    bool interlaced = false;
+    int transparency = 0;  // 0 none; 1 a tRNS colour key (one value), or for a palette one clear entry; 2 a
+                           // palette of many alpha values
+};
+
+int channelsOf(int type) {
+    switch (type) {
+        case PNG_COLOR_TYPE_GRAY:
+        case PNG_COLOR_TYPE_PALETTE:
+            return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+/** The sample of channel `c` at (x, y): a few values over the whole range, so a colour key meets some pixels.
+ */
+unsigned sampleAt(const PngKind& k, int x, int y, int c) {
+    if (k.type == PNG_COLOR_TYPE_PALETTE) return static_cast<unsigned>(x + 2 * y) % (k.depth == 1 ? 2u : 4u);
+    const unsigned top = (1u << k.depth) - 1;
+    return static_cast<unsigned>((x + 3 * y + 5 * c) % 4) * top / 3;
+}
+
+/** A small PNG of that kind, written by libpng itself; empty when libpng refused the kind. */
+std::string writePng(const PngKind& k, int w, int h) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    auto* out = new std::string;
+    const int channels = channelsOf(k.type);
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        std::vector<png_byte>& row = rows[static_cast<size_t>(y)];
+        row.assign((static_cast<size_t>(w) * static_cast<size_t>(channels * k.depth) + 7) / 8, 0);
+        size_t bit = 0;
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c, bit += static_cast<size_t>(k.depth)) {
+                const unsigned v = sampleAt(k, x, y, c);
+                if (k.depth == 16) {
+                    row[bit / 8] = static_cast<png_byte>(v >> 8);
+                    row[bit / 8 + 1] = static_cast<png_byte>(v);
+                } else {
+                    row[bit / 8] |= static_cast<png_byte>(v << (8 - k.depth - static_cast<int>(bit % 8)));
+                }
+            }
+    }
+    std::vector<png_bytep> rowPointers;
+    for (auto& r : rows) rowPointers.push_back(r.data());
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        delete out;
+        return {};
+    }
+    png_set_write_fn(
+        png, out,
+        [](png_structp p, png_bytep d, size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(d), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), k.depth, k.type,
+                 k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[4] = {{200, 10, 30}, {0, 120, 250}, {40, 220, 90}, {255, 255, 255}};
+    png_byte alphas[4] = {0, 255, 255, 255};
+    if (k.type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette, k.depth == 1 ? 2 : 4);
+        if (k.transparency == 2) alphas[1] = 128, alphas[2] = 7;
+        if (k.transparency != 0) png_set_tRNS(png, info, alphas, k.depth == 1 ? 2 : 4, nullptr);
+    } else if (k.transparency != 0) {
+        png_color_16 key{};
+        key.gray = static_cast<png_uint_16>(sampleAt(k, 0, 0, 0));
+        key.red = static_cast<png_uint_16>(sampleAt(k, 0, 0, 0));
+        key.green = static_cast<png_uint_16>(sampleAt(k, 0, 0, 1));
+        key.blue = static_cast<png_uint_16>(sampleAt(k, 0, 0, 2));
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::string bytes = std::move(*out);
+    delete out;
+    return bytes;
+}
+
+/** What SDL_image makes of the bytes, as RGBA8: the decoder the app used for PNG before. */
+std::vector<uint8_t> sdlImagePixels(const std::string& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (!s) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    std::vector<uint8_t> out;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y;
+        out.insert(out.end(), row, row + rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+TEST(Image, EveryKindOfPngDecodesToTheRgbaItAlwaysDid) {
+    const PngKind kinds[] = {
+        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"RGBA of 16 bits", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"RGB", PNG_COLOR_TYPE_RGB, 8},
+        {"RGB of 16 bits", PNG_COLOR_TYPE_RGB, 16},
+        {"RGB with a clear colour", PNG_COLOR_TYPE_RGB, 8, false, 1},
+        {"grey of 1 bit", PNG_COLOR_TYPE_GRAY, 1},
+        {"grey of 2 bits", PNG_COLOR_TYPE_GRAY, 2},
+        {"grey of 4 bits", PNG_COLOR_TYPE_GRAY, 4},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8},
+        {"grey of 16 bits", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey and alpha of 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+        {"palette of 1 bit", PNG_COLOR_TYPE_PALETTE, 1},
+        {"palette of 2 bits", PNG_COLOR_TYPE_PALETTE, 2},
+        {"palette of 4 bits", PNG_COLOR_TYPE_PALETTE, 4},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8},
+        {"palette with one clear entry", PNG_COLOR_TYPE_PALETTE, 8, false, 1},
+        {"palette with many alphas", PNG_COLOR_TYPE_PALETTE, 8, false, 2},
+        {"interlaced RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+        {"interlaced palette of 4 bits", PNG_COLOR_TYPE_PALETTE, 4, true, 2},
+        {"interlaced grey of 2 bits", PNG_COLOR_TYPE_GRAY, 2, true},
+    };
+    for (const PngKind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const std::string bytes = writePng(k, 13, 7);
+        ASSERT_FALSE(bytes.empty());
+        const std::vector<uint8_t> before = sdlImagePixels(bytes);
+        ASSERT_EQ(before.size(), 13u * 7u * 4u);
+        const DecodedImage d = decodeImage(bytes);
+        ASSERT_TRUE(d) << d.error;
+        EXPECT_EQ(d.image->width, 13);
+        EXPECT_EQ(d.image->height, 7);
+        EXPECT_EQ(d.image->rgba, before);
+    }
+
+    // A grey picture with one clear grey: that grey, and only it, is transparent.
+    const PngKind grey{"grey with a clear grey", PNG_COLOR_TYPE_GRAY, 8, false, 1};
+    const DecodedImage d = decodeImage(writePng(grey, 13, 7));
+    ASSERT_TRUE(d) << d.error;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const uint8_t* p = d.image->pixel(x, y);
+            const unsigned v = sampleAt(grey, x, y, 0);
+            EXPECT_EQ(p[0], v);
+            EXPECT_EQ(p[1], v);
+            EXPECT_EQ(p[2], v);
+            EXPECT_EQ(p[3], v == sampleAt(grey, 0, 0, 0) ? 0 : 255) << x << "," << y;
+        }
+}
+
 TEST(Image, BrokenOrOversizedDataIsAnErrorNeverAPicture) {
     const std::string png = nettest::pngBytes(nettest::patternImage(32, 32, 1));
     const std::string jpeg = nettest::jpegBytes(nettest::patternImage(32, 32, 1, true));
@@ -54,29 +221,42 @@ TEST(Image, BrokenOrOversizedDataIsAnErrorNeverAPicture) {
     huge[17] = huge[21] = 1;
     huge[18] = huge[19] = huge[22] = huge[23] = 0;
 
+    std::string badDataCrc = png;  // the last byte of the first IDAT chunk's checksum
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const size_t idatLength =
+        static_cast<unsigned char>(png[idat - 2]) * 256u + static_cast<unsigned char>(png[idat - 1]);
+    badDataCrc[idat + 4 + idatLength + 3] = static_cast<char>(badDataCrc[idat + 4 + idatLength + 3] ^ 0x55);
+
     struct Case {
         std::string name;
         std::string bytes;
+        std::string said;  // in the error, when the decoder gave a reason of its own
     } cases[] = {
-        {"empty", ""},
-        {"text", "<html>not a picture</html>"},
-        {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00"},
-        {"png signature only", png.substr(0, 8)},
-        {"png header only", png.substr(0, 33)},
-        {"truncated png", png.substr(0, png.size() / 2)},
-        {"png with a bad checksum", badCrc},
-        {"png of width 0", zeroWide},
-        {"png of 65536 x 65536", huge},
-        {"jpeg marker only", jpeg.substr(0, 3)},
-        {"jpeg cut before its frame header", jpeg.substr(0, 20)},
-        {"wide png", nettest::pngBytes(nettest::patternImage(4097, 1))},
-        {"tall png", nettest::pngBytes(nettest::patternImage(1, 4097))},
+        {"empty", "", "No picture data"},
+        {"text", "<html>not a picture</html>", "Not a PNG or JPEG picture"},
+        {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00", "Not a PNG or JPEG picture"},
+        {"png signature only", png.substr(0, 8), "Picture header is broken"},
+        {"png header only", png.substr(0, 33), "PNG does not decode: libpng error: "},
+        {"truncated png", png.substr(0, png.size() / 2), "PNG does not decode: libpng error: "},
+        {"png with a bad checksum", badCrc, "PNG does not decode: libpng error: IHDR: CRC error"},
+        {"png with a bad data checksum", badDataCrc, "PNG does not decode: libpng error: IDAT: CRC error"},
+        {"png of width 0", zeroWide, "Picture header is broken"},
+        {"png of 65536 x 65536", huge, "over the limit"},
+        {"jpeg marker only", jpeg.substr(0, 3), ""},
+        {"jpeg cut before its frame header", jpeg.substr(0, 20), ""},
+        {"wide png", nettest::pngBytes(nettest::patternImage(4097, 1)), "over the limit"},
+        {"tall png", nettest::pngBytes(nettest::patternImage(1, 4097)), "over the limit"},
     };
     for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
         DecodedImage d = decodeImage(c.bytes);
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(d) << c.name;
         EXPECT_EQ(d.image, nullptr) << c.name;
         EXPECT_FALSE(d.error.empty()) << c.name;
+        EXPECT_NE(d.error.find(c.said), std::string::npos) << c.name << ": " << d.error;
+        EXPECT_EQ(err, "") << c.name << ": the reason is in the result, for a log line that names the file";
     }
     // The limits themselves are fine, and can be set lower.
     EXPECT_TRUE(decodeImage(nettest::pngBytes(nettest::patternImage(4096, 1))));

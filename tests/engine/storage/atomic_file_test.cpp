@@ -176,6 +176,35 @@ TEST_F(AtomicFileTest, ALinkedFileKeepsItsLinkAndItsTargetIsReplacedInItsOwnFold
     EXPECT_TRUE(fs::is_symlink(dir / "config" / "loop-a"));
 }
 
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsBitsButNeverLocksItsOwnerOut) {
+    using P = fs::perms;
+    struct Case {
+        P before, after;
+    };
+    const Case cases[] = {
+        {P::none, P::owner_read | P::owner_write},  // chmod 000: else downloaded again at every start
+        {P::owner_write, P::owner_read | P::owner_write},
+        {P::owner_read, P::owner_read | P::owner_write},
+        {P::owner_read | P::group_read | P::others_read,
+         P::owner_read | P::owner_write | P::group_read | P::others_read},
+        {P::owner_read | P::owner_write, P::owner_read | P::owner_write},
+        {P::owner_read | P::owner_write | P::group_read, P::owner_read | P::owner_write | P::group_read},
+        {P::owner_all | P::group_read | P::group_exec, P::owner_all | P::group_read | P::group_exec},
+    };
+    const fs::path file = dir / "cache.json";
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        std::ofstream(file) << "old";
+        fs::permissions(file, c.before);
+        ASSERT_TRUE(tw::writeFileAtomically(file, "new"));
+        // Asserted on the bits: a test run as root reads a file of mode 000 all the same.
+        EXPECT_EQ(fs::status(file).permissions() & P::all, c.after);
+        EXPECT_EQ(read(file), "new");
+        fs::permissions(file, P::owner_all);
+    }
+}
+
 TEST_F(AtomicFileTest, AKilledWriteLeavesTheOldOrTheNewContentAndTheStartTidiesUp) {
     const fs::path file = dir / "sticker.dat";
     const std::string oldBytes(300000, 'o'), newBytes(300000, 'n');
