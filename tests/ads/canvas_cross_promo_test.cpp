@@ -662,7 +662,12 @@ TEST_F(CrossPromoTest, HugePicturesAreKeptAtTwiceTheirPlaceAndTheSetStaysWithinI
 
     auto* p = open();
     settle(300);  // a safety net for slow sanitizer builds, not a timing
-    ASSERT_TRUE(p->IsReady);
+    ASSERT_TRUE(p->IsReady) << [&] {
+        // What the panel said on the way, so a failure on a loaded machine shows which step gave up.
+        std::string said;
+        for (const std::string& line : run->logs().lines()) said += line + '\n';
+        return said;
+    }();
 
     // Each picture fits twice its place, as large as that allows; together far below the budget.
     auto checkSizes = [&](const CanvasCrossPromo& panel) -> size_t {
