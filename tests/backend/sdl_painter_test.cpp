@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_backend.hpp"
@@ -258,6 +259,42 @@ TEST_F(SdlPainterTest, AWindowOfAnotherShapeIsPaintedWhole) {
     EXPECT_EQ(px[250 * 1000 + 165] & 0xffffff, 0x141e28u);
     EXPECT_NE(px[250 * 1000 + 167] & 0xffffff, 0x141e28u);
     EXPECT_EQ(px[250 * 1000 + 834] & 0xffffff, 0x141e28u);
+}
+
+// A window the window system left smaller than the output SDL paints (a full-screen switch nobody
+// carried out) shows only the output's top left: the board is laid out in that part, as it would be in
+// an output of that size, and nothing of it lies past.
+TEST_F(SdlPainterTest, TheBoardFitsThePartOfTheOutputTheWindowShows) {
+    const tw::DrawList list = scene();
+    SDL_SetWindowSize(backend->window(), 500, 300);  // the picture of a window that size, for comparison
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) backend->handleEvent(ev);
+    painter->paint(list);
+    const std::vector<Uint32> small = pixels();
+    ASSERT_EQ(small.size(), 500u * 300u);
+
+    SDL_SetWindowSize(backend->window(), 700, 600);
+    while (SDL_PollEvent(&ev)) backend->handleEvent(ev);
+    painter->setShownSize(500, 300);
+    painter->paint(list);
+    EXPECT_TRUE(painter->lastPaintWasFull()) << "a new size is a new picture";
+    const std::vector<Uint32> px = pixels();
+    ASSERT_EQ(px.size(), 700u * 600u);
+    std::vector<Uint32> shown;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 500; ++x)
+            shown.push_back(px[static_cast<size_t>(y) * 700 + static_cast<size_t>(x)]);
+    EXPECT_EQ(differing(shown, small), 0) << "the shown part is the picture of a window its size";
+    // The board is 400 x 300 from x = 50; right of and below the shown part only the bars' colour.
+    const std::pair<int, int> outside[] = {{550, 100}, {699, 0}, {200, 350}, {699, 599}};
+    for (const auto& [x, y] : outside)
+        EXPECT_EQ(px[static_cast<size_t>(y) * 700 + static_cast<size_t>(x)] & 0xffffff, 0x141e28u)
+            << x << "," << y;
+
+    painter->setShownSize(0, 0);  // all of it again
+    painter->paint(list);
+    EXPECT_TRUE(painter->lastPaintWasFull());
+    EXPECT_NE(pixels()[300 * 700 + 350] & 0xffffff, 0x141e28u) << "the board's middle";
 }
 
 }  // namespace

@@ -528,7 +528,7 @@ TEST_F(AppBinaryTest, InARealWindowEveryWayOfEndingQuitsThroughTheQuitCallbacks)
     server.wait(serverOut);
 }
 
-TEST_F(AppBinaryTest, EscapeLeavesFullScreenF11SwitchesItAndCtrlQQuitsThroughTheQuitCallbacks) {
+TEST_F(AppBinaryTest, WithoutAWindowManagerEscapeAndF11SaySoAndCtrlQQuitsThroughTheQuitCallbacks) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here";
     std::string display;
     const Child server = startXvfb(display);
@@ -544,28 +544,20 @@ TEST_F(AppBinaryTest, EscapeLeavesFullScreenF11SwitchesItAndCtrlQQuitsThroughThe
     XCloseDisplay(d);
     ASSERT_NE(w, 0u) << "the app's window";
 
-    // A child at the keyboard: Escape leaves full screen, and pressed again does nothing at all.
-    typeKeys(display, w, {}, XK_Escape);
-    ASSERT_TRUE(app.readUntil("Window: full screen off", err)) << err;
-    typeKeys(display, w, {}, XK_Escape);
-    // F11 switches full screen on and off; Escape leaves it again.
-    size_t from = err.size();
-    typeKeys(display, w, {}, XK_F11);
-    ASSERT_TRUE(app.readUntil("Window: full screen on", err, from)) << err;
-    from = err.size();
-    typeKeys(display, w, {}, XK_Escape);
-    ASSERT_TRUE(app.readUntil("Window: full screen off", err, from)) << err;
-    from = err.size();
-    typeKeys(display, w, {}, XK_F11);
-    ASSERT_TRUE(app.readUntil("Window: full screen on", err, from)) << err;
-    from = err.size();
-    typeKeys(display, w, {}, XK_F11);
-    ASSERT_TRUE(app.readUntil("Window: full screen off", err, from)) << err;
+    // A child at the keyboard, on an X server with no window manager: made full screen at the start,
+    // the window covers the screen, and nothing there would carry out a switch. Escape and F11 are
+    // still the window's own keys: each press says it cannot switch (once on stderr, every time in the
+    // log) and none is said to have switched.
+    const std::string refused = "Window: full screen cannot be switched here";
+    size_t from = 0;
+    for (KeySym key : {XK_Escape, XK_Escape, XK_F11, XK_Escape, XK_F11, XK_F11}) {
+        typeKeys(display, w, {}, key);
+        ASSERT_TRUE(app.readUntil(refused, err, from)) << err;
+        from = err.find(refused, from) + 1;
+    }
+    EXPECT_EQ(err.find("Window: full screen on"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Window: full screen off"), std::string::npos) << err;
     EXPECT_EQ(err.find("uitting"), std::string::npos) << "no key so far quits: " << err;
-    const std::string beforeOn = err.substr(0, err.find("Window: full screen on"));
-    EXPECT_EQ(lines(beforeOn) - lines(std::regex_replace(beforeOn, std::regex(".*full screen off.*\n"), "")),
-              1)
-        << "the second Escape, in a window, changed nothing: " << err;
 
     // A grown-up's Ctrl+Q quits the way the window's close button does.
     typeKeys(display, w, {XK_Control_L}, XK_q);

@@ -20,6 +20,7 @@
 #include "engine/backend/sdl/sdl_audio.hpp"
 #include "engine/backend/sdl/sdl_painter.hpp"
 #include "engine/backend/sdl/x11_watch.hpp"
+#include "engine/backend/sdl/x11_window.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/net/image.hpp"
@@ -226,18 +227,44 @@ bool SdlBackend::open(const WindowSettings& s) {
 void SdlBackend::updateScreenSize() {
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     SDL_GetWindowSize(window_, &winW_, &winH_);
-    Screen::setSize(outW_, outH_);
+    // SDL's figures are what it asked the window system for; the X server says what the window got. A
+    // full-screen switch nobody carried out leaves SDL painting a display-sized picture into a smaller
+    // window, cut at its right and bottom edges: the board goes where the window really is.
+    realSize_ = offscreen_ ? std::nullopt : X11Window::size(window_);
+    shownW_ = outW_;
+    shownH_ = outH_;
+    if (realSize_ && winW_ > 0 && winH_ > 0) {
+        // In output pixels, which a window of high pixel density has more of than window units.
+        const double kx = static_cast<double>(outW_) / winW_, ky = static_cast<double>(outH_) / winH_;
+        shownW_ = std::min(outW_, static_cast<int>(std::lround(realSize_->width * kx)));
+        shownH_ = std::min(outH_, static_cast<int>(std::lround(realSize_->height * ky)));
+    }
+    Screen::setSize(shownW_, shownH_);
     dirty_ = true;
-    if (painter_) painter_->invalidate();
+    if (painter_) {
+        painter_->setShownSize(shownW_, shownH_);
+        painter_->invalidate();
+    }
+    if (fullscreenAwaited_ && (!fullscreen() || coversDisplay())) {
+        fullscreenAwaited_ = false;
+        if (fullscreen()) log("Window: full screen on");
+    }
 }
 
 void SdlBackend::checkScreenSize() {
-    // Some window systems resize without telling (full screen with no window manager): the size the
-    // window really has is what counts.
+    // Some window systems resize without telling: SDL's own figures are cheap to compare every frame.
     int w = 0, h = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_GetWindowSize(window_, &ww, &wh);
     if (w != outW_ || h != outH_ || ww != winW_ || wh != winH_) updateScreenSize();
+}
+
+void SdlBackend::checkRealSize() {
+    // One request to the server, so only when the window may have changed. SDL reports no size change
+    // when the window grows to the size SDL wrongly believed it had, but the X server then shows the
+    // window more of itself (an exposure), so some window event comes.
+    if (offscreen_ || !window_) return;
+    if (X11Window::size(window_) != realSize_) updateScreenSize();
 }
 
 float SdlBackend::toPixelsX(float x) const {
@@ -270,6 +297,7 @@ void SdlBackend::handleEvent(const SDL_Event& ev) {
             updatePause();
             break;
         case SDL_WINDOWEVENT:
+            if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) checkRealSize();
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     quitAsked_ = true;
@@ -399,6 +427,15 @@ bool SdlBackend::fullscreen() const {
 
 void SdlBackend::setFullscreen(bool on) {
     if (!window_ || offscreen_ || on == fullscreen()) return;
+    if (X11Window::fullscreenManaged(window_) == false) {
+        // A bare X server (a kiosk): SDL would take the window as switched while nothing changes it,
+        // and paint for a size it does not have. Made full screen at the start it covers the screen
+        // already (see open) and stays so; a window stays a window.
+        warnOnce("full screen",
+                 "Window: full screen cannot be switched here: no window manager on this display makes "
+                 "windows full screen; the window stays as it is");
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log(std::string("Window: full screen could not be switched ") + (on ? "on" : "off") + ": " +
             SDL_GetError());
@@ -406,8 +443,23 @@ void SdlBackend::setFullscreen(bool on) {
     }
     // Made full screen at the start it was borderless too (see open); a window gets its frame back.
     if (!on) SDL_SetWindowBordered(window_, SDL_TRUE);
-    log(std::string("Window: full screen ") + (on ? "on" : "off"));
     updateScreenSize();
+    fullscreenAwaited_ = on && !coversDisplay();
+    if (fullscreenAwaited_) {
+        // SDL waited a little for the window manager; a slow one does it later, and it is said then
+        // (see updateScreenSize). Until then the board fits the window as it is.
+        log("Window: full screen asked for; the window manager has not made the window full screen yet");
+        return;
+    }
+    log(std::string("Window: full screen ") + (on ? "on" : "off"));
+}
+
+bool SdlBackend::coversDisplay() const {
+    if (!realSize_) return true;  // no X server to ask: SDL's word is taken
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return true;
+    return realSize_->width >= bounds.w && realSize_->height >= bounds.h;
 }
 
 void SdlBackend::updatePause() {

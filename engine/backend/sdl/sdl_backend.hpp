@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/x11_window.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/screen.hpp"
 
@@ -49,6 +50,10 @@ struct WindowSettings {
  * Desktop keys: Escape leaves full screen (it never quits, whoever presses
  * it), F11 switches full screen on and off, Ctrl+Q quits the way the window
  * close does; Alt+F4 is the window manager's, which closes the window.
+ * Without a window manager (a kiosk's bare X server) F11 and Escape say once
+ * that full screen cannot be switched there, and the window stays as it is.
+ * The board is laid out for the size the window really has, as the window
+ * system tells it after every window event, never for the size SDL asked for.
  *
  * Window close, Ctrl+Q, SIGINT, SIGTERM and SIGHUP end the loop after Engine::quit()
  * (the quit callbacks) has run; so does the window being destroyed from
@@ -106,7 +111,12 @@ class SdlBackend {
     [[nodiscard]] bool paused() const { return paused_; }
     /** Whether the window is full screen now. */
     [[nodiscard]] bool fullscreen() const;
-    /** Switches full screen on or off (nothing for an offscreen window); logs the change. */
+    /**
+     * Switches full screen on or off (nothing for an offscreen window); logs
+     * the change, "on" once the window really covers its display. Where no
+     * window manager would carry it out (a bare X server), says so once on
+     * stderr and leaves the window as it is.
+     */
     void setFullscreen(bool on);
     /** The sound output (nullptr when sound was not asked for); its device may still be opening. */
     [[nodiscard]] SdlMixerOutput* audio() const { return audio_; }
@@ -138,6 +148,10 @@ class SdlBackend {
     void updatePause();
     void updateTextInput();
     void checkScreenSize();
+    /** Asks the window system for the window's real size; lays the board out again when it changed. */
+    void checkRealSize();
+    /** Whether the window, as the X server last gave its size, covers its display (true elsewhere). */
+    [[nodiscard]] bool coversDisplay() const;
     void present(const std::vector<PixelRect>& rects);
     void releasePointer();
     [[nodiscard]] float toPixelsX(float windowX) const;
@@ -156,6 +170,9 @@ class SdlBackend {
     bool partialPresent_ = false;
 
     int outW_ = 0, outH_ = 0, winW_ = 0, winH_ = 0;
+    int shownW_ = 0, shownH_ = 0;              // the part of the output the window really shows
+    std::optional<X11Window::Size> realSize_;  // what the X server last said; empty elsewhere
+    bool fullscreenAwaited_ = false;           // switched on, and the window manager has not made it so yet
     std::optional<uint64_t> paintedVersion_;
     bool dirty_ = true;
     int paints_ = 0;

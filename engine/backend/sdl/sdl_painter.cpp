@@ -140,7 +140,10 @@ const std::vector<PixelRect>& SdlPainter::paint(const DrawList& list) {
     ++paints_;
     missing_ = 0;
     exactMadeThisPaint_ = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    int rendererW = 0, rendererH = 0;
+    SDL_GetRendererOutputSize(renderer_, &rendererW, &rendererH);
+    outW_ = shownW_ > 0 ? std::min(rendererW, shownW_) : rendererW;
+    outH_ = shownH_ > 0 ? std::min(rendererH, shownH_) : rendererH;
     board_ = Screen::fit(outW_, outH_, list.boardAspect);
     // cameraSize is half the board's height in world units.
     const float ppu = list.cameraSize > 0 ? board_.h / (2.f * list.cameraSize) : 100.f;
@@ -154,7 +157,9 @@ const std::vector<PixelRect>& SdlPainter::paint(const DrawList& list) {
     }
 
     const PixelRect whole{0, 0, static_cast<float>(outW_), static_cast<float>(outH_)};
+    // A new output is a new picture, even where the part shown keeps its size.
     bool full = !valid_ || !keepsPicture_ || outW_ != lastW_ || outH_ != lastH_ ||
+                rendererW != lastRendererW_ || rendererH != lastRendererH_ ||
                 list.background.r != lastBackground_.r || list.background.g != lastBackground_.g ||
                 list.background.b != lastBackground_.b;
     dirty_.clear();
@@ -183,6 +188,8 @@ const std::vector<PixelRect>& SdlPainter::paint(const DrawList& list) {
     valid_ = true;
     lastW_ = outW_;
     lastH_ = outH_;
+    lastRendererW_ = rendererW;
+    lastRendererH_ = rendererH;
     lastBackground_ = list.background;
     std::swap(previous_, placed_);
     if (paints_ % 30 == 0) evictUnused();

@@ -82,6 +82,16 @@ class SdlPainter {
     void setBakes(bool bakes) { bakes_ = bakes && software_; }
     /** The next paint repaints everything (the target lost its pixels, or was resized). */
     void invalidate() { valid_ = false; }
+    /**
+     * The part of the output the window really shows, from its top left (0 or
+     * less: all of it): the board is laid out in it and nothing is painted
+     * past it. A window can be smaller than the renderer's output when the
+     * window system did not give it the size that was asked for.
+     */
+    void setShownSize(int w, int h) {
+        shownW_ = w;
+        shownH_ = h;
+    }
 
     /** Sprite and text textures held now. */
     [[nodiscard]] size_t textureCount() const { return textures_.size(); }
@@ -219,6 +229,7 @@ class SdlPainter {
     bool valid_ = false, keepsPicture_ = false, lastFull_ = false;
     Color lastBackground_;
     int outW_ = 0, outH_ = 0, lastW_ = -1, lastH_ = -1;
+    int shownW_ = 0, shownH_ = 0, lastRendererW_ = -1, lastRendererH_ = -1;
     PixelRect board_;
     uint64_t paints_ = 0;
     int missing_ = 0;
