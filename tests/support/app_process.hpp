@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/spawn_args.hpp"
+
 #ifdef TAPWISE_TEST_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #endif
-
-extern char** environ;
 
 namespace twtest {
 
@@ -69,26 +69,7 @@ struct Child {
 /** Starts `program args...` with the environment changed by `env` (an empty value removes the name). */
 inline Child start(const fs::path& program, const std::vector<std::string>& args,
                    const std::map<std::string, std::string>& env, const fs::path& cwd = {}) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        const auto eq = kv.find('=');
-        if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    for (const auto& [k, v] : env) {
-        if (v.empty())
-            vars.erase(k);
-        else
-            vars[k] = v;
-    }
-    std::vector<std::string> envText, argText{program.string()};
-    for (const auto& [k, v] : vars) envText.push_back(k + "=" + v);
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argText) argv.push_back(a.data());
-    for (auto& e : envText) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
+    const SpawnArgs spawnArgs(program, args, env);
 
     int fds[2];
     EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -98,7 +79,8 @@ inline Child start(const fs::path& program, const std::vector<std::string>& args
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     Child c;
-    EXPECT_EQ(::posix_spawn(&c.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0)
+    EXPECT_EQ(::posix_spawn(&c.pid, program.c_str(), &actions, nullptr, spawnArgs.argv(), spawnArgs.envp()),
+              0)
         << program;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/spawn_args.hpp"
 
 namespace twtest {
 
@@ -33,25 +33,7 @@ struct ProgramRun {
 inline ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env = {},
                              const std::filesystem::path& cwd = {}) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        if (const auto eq = kv.find('='); eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    for (const auto& [k, v] : env) {
-        if (v.empty())
-            vars.erase(k);
-        else
-            vars[k] = v;
-    }
-    std::vector<std::string> envText, argText{program.string()};
-    for (const auto& [k, v] : vars) envText.push_back(k + "=" + v);
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argText) argv.push_back(a.data());
-    for (auto& e : envText) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
+    const SpawnArgs spawnArgs(program, args, env);
 
     ProgramRun run;
     int out[2], err[2];
@@ -66,7 +48,8 @@ inline ProgramRun runProgram(const std::filesystem::path& program, const std::ve
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, spawnArgs.argv(), spawnArgs.envp());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
