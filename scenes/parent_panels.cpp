@@ -4,6 +4,7 @@
 #include "app/tap_binding.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/input/collider.hpp"
+#include "engine/input/screen_panel.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/text_mesh.hpp"
 #include "parent/parent_lock.hpp"
@@ -79,6 +80,7 @@ tw::GameObject* uiButton(tw::Engine& e, std::string name, tw::GameObject* parent
 tw::GameObject* addModalPanel(tw::Engine& e, std::string name, tw::GameObject* canvas, tw::Color dim) {
     auto* panel = uiImage(e, std::move(name), canvas, "", {4000, 3000}, {0, 0}, dim);
     panel->addComponent<tw::UIButton>();
+    panel->addComponent<tw::ScreenPanel>();
     return panel;
 }
 

@@ -32,7 +32,9 @@ tw::GameObject* uiButton(tw::Engine& e, std::string name, tw::GameObject* parent
 /**
  * A panel over the whole view, a plain rectangle of `dim`, that takes every
  * press on it (its button does nothing), so nothing under it reacts while it
- * shows.
+ * shows. It is a tw::ScreenPanel: showing or hiding it during play lets the
+ * pointer settle, so the rest of the taps that opened or closed it reach
+ * nothing.
  */
 tw::GameObject* addModalPanel(tw::Engine& e, std::string name, tw::GameObject* canvas, tw::Color dim);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/screen_panel.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/ui.hpp"
 
@@ -95,6 +96,7 @@ int AdPlaceholders::openPanel(Panel p) {
     const int id = nextId_++;
     GameObject* shade = rect(engine_, "AdPanel", parent, {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});
     shade->addComponent<CoverWindow>();
+    shade->addComponent<ScreenPanel>();  // the taps that went on as it opened, or closed it, reach nothing
     paint(shade, kShade);
     button(shade, std::move(p.onTap));
     GameObject* card = rect(engine_, "AdCard", shade, {kCardW, kCardH}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});

@@ -24,7 +24,9 @@ namespace tw::adnet {
  * strip along the bottom or top edge ("AdBanner"), stacked when both
  * networks show one.
  * Closing removes the objects at the end of the frame; they take no more
- * presses from the moment they are closed.
+ * presses from the moment they are closed. A panel opening or closing is a
+ * screen change (ScreenPanel): the pointer settles; a banner coming or going
+ * is not.
  */
 class AdPlaceholders : public Subsystem {
   public:

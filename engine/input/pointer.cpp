@@ -144,15 +144,36 @@ GameObject* PointerSystem::pick(Vec2 screen) const {
     return best;
 }
 
-// ---------------------------------------------------------------- scene loads
+// ---------------------------------------------------------------- settling
 
 void PointerSystem::onDraw() {
     if (engine_.pendingScene()) loadAsked_ = true;
+    drawnSinceLoad_ = true;
 }
 
 void PointerSystem::onSceneLoaded(std::string_view) {
-    if (loadAsked_) settleUntil_ = engine_.time() + kSceneSettle;
+    drawnSinceLoad_ = false;
+    if (loadAsked_) {
+        startSettle();
+    } else {
+        // Built at once (start-up, tests): whatever the old scene's panels did as they went counts for
+        // nothing.
+        settleUntil_ = -1;
+        settleLimit_ = -1;
+    }
     loadAsked_ = false;
+}
+
+void PointerSystem::screenChanged() {
+    // Nothing of the open scene has been seen yet: its panels' first shows and hides build it.
+    if (drawnSinceLoad_) startSettle();
+}
+
+void PointerSystem::startSettle() {
+    const double now = engine_.time();
+    // A change inside a settle keeps what the settle already had, and counts its limit from itself.
+    settleUntil_ = std::max(settleUntil_, now + kSettle);
+    settleLimit_ = now + kSettleLimit;
 }
 
 bool PointerSystem::settling() const {
@@ -212,8 +233,16 @@ void PointerSystem::onInput() {
                     position_ = ev.screen;
                     held_ = true;
                     pressedNow = true;
-                    // While settling the press is held but reaches nothing, so its release does not either.
-                    pressed_ = settling() ? nullptr : pick(ev.screen);
+                    // While settling the press is held but reaches nothing, so its release does not either;
+                    // the settle lasts on past it (within its limit), as long as the burst of taps goes on.
+                    if (settling()) {
+                        pressed_.reset();
+                        const double now = engine_.time();
+                        settleUntil_ = std::max(settleUntil_, std::min(now + kSettle, settleLimit_));
+                        log("Pointer: a press while the screen settles reaches nothing");
+                    } else {
+                        pressed_ = pick(ev.screen);
+                    }
                     if (GameObject* o = pressed_.get()) deliver(o, Callback::Down);
                 }
                 break;

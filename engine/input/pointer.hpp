@@ -28,25 +28,43 @@ namespace tw {
  * pointer). Callbacks reach the enabled, started components of the object,
  * in component order; one that throws is logged and the others still run.
  *
- * Scene loads: a press while a scene load is asked for, and every press in
- * the first kSceneSettle seconds after a scene loaded during play (asked for
- * with Engine::loadScene), reaches nothing, with its drag and release: the
- * press that loads a scene is the last one that scene takes, and the second
- * tap of a double tap does not press whatever the new scene has in the same
- * spot. Scenes built with loadSceneNow (start-up, tests) take presses at once.
+ * Settling: a screen change during play (a scene load asked for with
+ * Engine::loadScene, a panel over the screen opening or closing: see
+ * ScreenPanel) starts a settle in which no press reaches anything, with its
+ * drag and release; so does a press while a scene load is asked for. Each
+ * press dropped in a settle makes it last kSettle seconds past that press:
+ * the settle ends kSettle seconds after the change and after the last press
+ * it dropped, whichever is later, and at most kSettleLimit seconds after the
+ * change, so a child who keeps tapping is never locked out for long. The rest
+ * of a burst of taps thus stays on the screen it began on, and nothing the
+ * child has not yet seen is pressed; a press that begins after the settle
+ * works at once. A change before a new scene's first frame is drawn (a panel
+ * its start hides) is part of building it and starts nothing; scenes built
+ * with loadSceneNow (start-up, tests) take presses at once.
  */
 class PointerSystem : public Subsystem {
   public:
-    /** Seconds after a scene load during play in which presses reach nothing. */
-    static constexpr double kSceneSettle = 0.3;
+    /** Seconds after a screen change, and after each press dropped in its settle, in which presses reach
+     * nothing. */
+    static constexpr double kSettle = 0.3;
+    /** Seconds after a screen change by which its settle has ended, however many presses it dropped. */
+    static constexpr double kSettleLimit = 1.5;
 
     explicit PointerSystem(Engine& e) : engine_(e) {}
     void onInput() override;
-    /** Notes a scene load asked for during this frame (it happens at the frame's end). */
+    /** Notes a scene load asked for during this frame (it happens at the frame's end), and a drawn frame. */
     void onDraw() override;
+    /** A load asked for during play starts a settle; one built with loadSceneNow ends any settle. */
     void onSceneLoaded(std::string_view name) override;
     [[nodiscard]] int order() const override { return -100; }
-    /** Whether a press now would be dropped (a scene load asked for, or the settle after one). */
+    /**
+     * What the screen shows has just changed during play (a panel opened or
+     * closed): starts a settle of kSettle seconds, or lengthens the one under
+     * way to that, with its limit kSettleLimit seconds from now. Ignored
+     * before the open scene's first frame is drawn.
+     */
+    void screenChanged();
+    /** Whether a press now would be dropped (a scene load asked for, or a settle under way). */
     [[nodiscard]] bool settling() const;
 
     // ---- fed by the back end (screen pixels, origin top-left, clamped to the window); queued until the
@@ -92,6 +110,7 @@ class PointerSystem : public Subsystem {
     enum class Callback { Down, Drag, Up };
     void queue(Event::Type type, Vec2 screen);
     void deliver(GameObject* obj, Callback which);
+    void startSettle();
     Engine& engine_;
     std::vector<Event> queue_;
     Vec2 position_{0, 0};
@@ -99,7 +118,9 @@ class PointerSystem : public Subsystem {
     Handle<GameObject> pressed_;
     std::vector<Picker> pickers_;
     bool loadAsked_ = false;
-    double settleUntil_ = -1;
+    bool drawnSinceLoad_ = false;
+    double settleUntil_ = -1;  // never past settleLimit_
+    double settleLimit_ = -1;
 };
 
 }  // namespace tw

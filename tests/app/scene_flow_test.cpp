@@ -10,7 +10,9 @@
 #include "app/game_decider.hpp"
 #include "app/main_app_manager.hpp"
 #include "app/music_manager.hpp"
+#include "app/new_touch.hpp"
 #include "app/question_answer_audio.hpp"
+#include "app/question_game.hpp"
 #include "app/question_manager.hpp"
 #include "app/tap_binding.hpp"
 #include "engine/backend/headless/runner.hpp"
@@ -24,6 +26,34 @@
 namespace {
 
 using tapwise::MainAppManager;
+
+/** Answers taken while it lives: taps on answer objects, and marks or hands let go. */
+struct AnswerCount {
+    AnswerCount()
+        : tapped(tapwise::NewTouch::OnAnswerTapped.subscribe([this](auto&, bool) { ++n; })),
+          judged(tapwise::QuestionGame::OnAnswerJudged.subscribe([this](auto&, bool) { ++n; })) {}
+    ~AnswerCount() {
+        tapwise::NewTouch::OnAnswerTapped.unsubscribe(tapped);
+        tapwise::QuestionGame::OnAnswerJudged.unsubscribe(judged);
+    }
+    AnswerCount(const AnswerCount&) = delete;
+    AnswerCount& operator=(const AnswerCount&) = delete;
+    int n = 0;
+    tw::EventToken tapped, judged;
+};
+
+/** A child's burst: `taps` taps at one screen point, each press `apart` seconds after the one before. */
+void tapBurst(tw::HeadlessRunner& r, tw::Vec2 at, int taps, double apart) {
+    auto& pointer = r.engine().system<tw::PointerSystem>();
+    const double start = r.time();
+    for (int k = 0; k < taps; ++k) {
+        while (r.time() + tw::HeadlessRunner::kFrame < start + apart * k - 1e-6) r.frames(1);
+        pointer.press(at);
+        r.frames(1);
+        pointer.release(at);
+        r.frames(1);
+    }
+}
 
 class SceneFlowTest : public ::testing::Test {
   protected:
@@ -155,6 +185,71 @@ TEST_F(SceneFlowTest, ADoubleTapOnAButtonThatChangesTheScreenDoesNotPressTheNext
     run.frames(1);
     tap("HomeButton");
     EXPECT_EQ(e.sceneName(), "MenuScreenScene");
+}
+
+TEST_F(SceneFlowTest, ABurstOfTapsStaysOnTheScreenItBeganOn) {
+    // Children tap in bursts: the taps after the one that changed the screen reach nothing the child has
+    // not seen yet, however quick the burst, whatever lies under the spot on the new screen.
+    auto& e = run.engine();
+    struct Case {
+        const char* scene;  // where the burst starts (after the title, for the survivors)
+        const char* button;
+        double apart;       // seconds from one of the four presses to the next
+        const char* after;  // where it must end
+    } cases[] = {
+        {"GameScene", "HomeButton", 0.2, "LevelScreenScene"},  // not on to the title
+        {"GameScene", "HomeButton", 0.1, "LevelScreenScene"},
+        {"MenuScreenScene", "PlayButton", 0.1, "LevelScreenScene"},  // not into Telling Time
+        {"StickerScene", "BackButton", 0.1, "ProgressScene"},        // not on to the categories
+    };
+    AnswerCount answers;
+    run.load(tapwise::kFirstScene);
+    run.frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.button + " every " + std::to_string(c.apart) + " s");
+        MainAppManager::Instance()->setLevel(11);
+        if (c.scene != e.sceneName()) run.load(c.scene);
+        run.frames(31);  // the screen is up and settled (a first question asked)
+        auto* button = run.find(c.button);
+        ASSERT_NE(button, nullptr);
+        const tw::Vec2 at = tw::PointerSystem::screenCenterOf(*button);
+        answers.n = 0;
+        tapBurst(run, at, 4, c.apart);
+        run.advance(1.0);  // a second to look
+        EXPECT_EQ(e.sceneName(), c.after);
+        EXPECT_EQ(answers.n, 0);
+        auto* there = run.engine().system<tw::PointerSystem>().pick(at);
+        ASSERT_NE(there, nullptr) << "something of " << c.after << " lies under the spot";
+        EXPECT_NE(there->getComponent<tapwise::TapBinding>(), nullptr) << there->name;
+    }
+}
+
+TEST_F(SceneFlowTest, FourQuickTapsOnTellingTimeLeaveTheFirstQuestionToTheChild) {
+    // Which game comes first follows the clock: several starts, so that some first question has one of
+    // its answers right under the category's button.
+    int answerUnderTheSpot = 0;
+    for (int64_t minute = 0; minute < 8; ++minute) {
+        SCOPED_TRACE("started at minute " + std::to_string(minute));
+        tw::HeadlessRunner r(tw::HeadlessRunner::kDefaultBaseTicks + minute * 600'000'000LL);
+        tapwise::registerScenes(r.engine());
+        r.load(tapwise::kFirstScene);
+        r.frames(1);
+        MainAppManager::Instance()->setLevel(11);
+        r.load("LevelScreenScene");
+        r.frames(31);
+        auto* button = r.find("Category11");
+        ASSERT_NE(button, nullptr);
+        const tw::Vec2 at = tw::PointerSystem::screenCenterOf(*button);
+        AnswerCount answers;
+        tapBurst(r, at, 4, 0.15);
+        r.advance(1.0);
+        EXPECT_EQ(r.engine().sceneName(), "GameScene");
+        EXPECT_EQ(answers.n, 0) << "the first question is the child's to answer";
+        if (auto* there = r.engine().system<tw::PointerSystem>().pick(at);
+            there && there->getComponent<tapwise::NewTouch>())
+            ++answerUnderTheSpot;
+    }
+    EXPECT_GT(answerUnderTheSpot, 0) << "no start put an answer under the spot: the burst met nothing";
 }
 
 TEST_F(SceneFlowTest, GameSceneWithoutTheTitleFirstLogsInsteadOfFailing) {

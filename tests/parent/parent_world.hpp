@@ -48,15 +48,21 @@ class ParentWorld : public ::testing::Test {
     tw::Engine& engine() { return run->engine(); }
     tw::GameObject* find(const std::string& name) { return run->find(name); }
 
-    /** A tap on a world button (through its collider), two frames: press and release. */
+    /** Steps until a press would reach something again: a grown-up looks at a new screen or card first. */
+    void waitForTheSettle() {
+        while (engine().system<tw::PointerSystem>().settling()) run->frames(1);
+    }
+    /** A tap on a world button (through its collider) once the screen has settled: press and release. */
     void tap(const std::string& name) {
+        waitForTheSettle();
         auto* obj = find(name);
         ASSERT_NE(obj, nullptr) << name;
         engine().system<tw::PointerSystem>().tapObject(obj);
         run->frames(2);
     }
-    /** A tap on an interface button (gate, pop-up, tabs). */
+    /** A tap on an interface button (gate, pop-up, tabs) once the screen has settled. */
     void tapUI(const std::string& name) {
+        waitForTheSettle();
         auto* obj = find(name);
         ASSERT_NE(obj, nullptr) << name;
         engine().system<tw::UISystem>().tap(obj);

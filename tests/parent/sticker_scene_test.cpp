@@ -77,7 +77,7 @@ TEST_F(StickerScreen, TheProgressScreenLeadsThereAndBack) {
     EXPECT_TRUE(run->logs().contains("stickers started"));
     for (int i = 1; i <= 4; ++i) EXPECT_NE(find("sticker" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(tapwise::KeySettings::Instance(), nullptr);
-    run->advance(tw::PointerSystem::kSceneSettle);  // a new screen takes presses after a short settle
+    run->advance(tw::PointerSystem::kSettle);  // a new screen takes presses after a short settle
     tap("BackButton");
     run->frames(1);
     EXPECT_EQ(engine().sceneName(), "ProgressScene");

@@ -1,15 +1,17 @@
 #pragma once
 // The real program and the X server it runs under, started as child processes by the whole-program tests:
 // a child with its stderr on a pipe, and (where Xlib is linked) Xvfb on a free display, the app's window
-// found by its process, and keys typed into it.
+// found by its process, keys typed into it, and (where XTest is linked) clicks of a real mouse in it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +23,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#endif
+#ifdef TAPWISE_TEST_XTEST
+#include <X11/extensions/XTest.h>
 #endif
 
 namespace twtest {
@@ -40,6 +45,30 @@ struct Child {
     bool readUntil(const std::string& text, std::string& seen, size_t from = 0) const {
         char buf[4096];
         while (seen.find(text, from) == std::string::npos) {
+            const ssize_t n = ::read(err, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    /**
+     * As readUntil, but gives up (false) once `seconds` of wall time have gone by without `text`: a program
+     * that hangs fails the test instead of holding it up.
+     */
+    bool readUntilWithin(const std::string& text, std::string& seen, size_t from, double seconds) const {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() +
+                         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        char buf[4096];
+        while (seen.find(text, from) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd ready{err, POLLIN, 0};
+            const int r = ::poll(&ready, 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
             const ssize_t n = ::read(err, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
@@ -162,6 +191,42 @@ inline void typeKeys(const std::string& display, Window w, const std::vector<Key
     XSync(d, False);
     XCloseDisplay(d);
 }
+#endif
+
+#if defined(TAPWISE_TEST_X11) && defined(TAPWISE_TEST_XTEST)
+/**
+ * A real mouse in one window, through the XTest extension: a click moves the pointer to a point of the
+ * window (its pixels, origin top-left) and presses and lets go of the first button there, so the program
+ * gets the events a hand on a mouse would give it.
+ */
+class XTestMouse {
+  public:
+    XTestMouse(const std::string& display, Window w) : d_(XOpenDisplay(display.c_str())), w_(w) {}
+    ~XTestMouse() {
+        if (d_) XCloseDisplay(d_);
+    }
+    XTestMouse(const XTestMouse&) = delete;
+    XTestMouse& operator=(const XTestMouse&) = delete;
+
+    /** Whether the display is open and offers XTest. */
+    [[nodiscard]] bool ok() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return d_ && XTestQueryExtension(d_, &event, &error, &major, &minor);
+    }
+    void click(int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(d_, w_, DefaultRootWindow(d_), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(d_, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(d_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d_, 1, False, CurrentTime);
+        XSync(d_, False);
+    }
+
+  private:
+    Display* d_;
+    Window w_;
+};
 #endif
 
 }  // namespace twtest

@@ -242,6 +242,8 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
         const int tapFrames =
             std::max(1, static_cast<int>(std::lround(options.tapEvery / tw::HeadlessRunner::kFrame)));
         long long frame = 0;
+        bool turnDue = false;
+        auto& pointer = e.system<tw::PointerSystem>();
         std::optional<double> offTheGameSince;
         while (e.time() < end) {
             if (playsTheGame && !e.pendingScene() && e.sceneName() != "GameScene") {
@@ -257,11 +259,15 @@ Result run(const Options& options, const char* argv0, std::ostream* logOut, std:
             } else {
                 offTheGameSince.reset();
             }
-            if (options.player != Player::None && ++frame % tapFrames == 0) {
+            if (options.player != Player::None && ++frame % tapFrames == 0) turnDue = true;
+            // A child looks at a new screen or card before tapping: a turn that falls in the pointer's
+            // settle waits for its end, so no press of the player is dropped (and none lengthens it).
+            if (turnDue && !pointer.settling()) {
                 Turn turn{e, options.player, rng, drag, running.get()};
                 playTurn(turn);
+                turnDue = false;
             }
-            drag.step(e.system<tw::PointerSystem>());
+            drag.step(pointer);
             e.step(tw::HeadlessRunner::kFrame);
             watch.afterFrame();
             if (urls.opened().size() > approvals) {

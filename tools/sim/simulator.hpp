@@ -20,7 +20,8 @@ struct Options {
     std::optional<int64_t> seed;
     bool log = false;
     std::optional<std::filesystem::path> dataDir;
-    /** How often the player taps, in simulated seconds. */
+    /** How often the player taps, in simulated seconds; a turn due while the pointer settles after a screen
+     * change waits for the settle's end. */
     double tapEvery = 1.0;
     /**
      * Ads on: the networks get identifiers for the run, the probe's answer is

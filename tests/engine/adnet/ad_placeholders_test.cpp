@@ -32,6 +32,11 @@ class AdPlaceholdersTest : public twtest::InputTest {
         ad.show();
         ASSERT_TRUE(net.showing());
         run.frames(1);  // its objects start
+        waitForTheSettle();
+    }
+    /** Steps until a press reaches something again (a panel opening or closing settles the pointer). */
+    void waitForTheSettle() {
+        while (pointer.settling()) run.frames(1);
     }
 };
 
@@ -66,9 +71,49 @@ TEST_F(AdPlaceholdersTest, APanelTakesEveryPressAndItsCloseButtonEndsTheAd) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(e.find("AdPanel"), nullptr);
 
+    waitForTheSettle();
     pointer.tapObject(e.find("under"));
     run.frames(2);
     EXPECT_EQ(pointerEvents().size(), 2u) << "the scene takes presses again";
+}
+
+TEST_F(AdPlaceholdersTest, ABurstOfTapsAsAPanelOpensOrClosesClicksNothing) {
+    // A child tapping the scene when an ad comes up: the rest of the burst must not click the ad.
+    box("under", {0, 0, 0}, {20, 20});
+    run.frames(1);
+    const Vec2 at{512, 384};
+    const auto burst = [&](int taps) {
+        double last = 0;
+        const double start = e.time();
+        for (int k = 0; k < taps; ++k) {
+            while (e.time() + HeadlessRunner::kFrame < start + 0.15 * k - 1e-6) run.frames(1);
+            pointer.move(at);
+            pointer.press(at);
+            run.frames(1);
+            last = e.time();
+            pointer.release(at);
+            run.frames(1);
+        }
+        return last;
+    };
+    ad.loadAd(request);
+    run.frames(1);
+    ad.show();
+    ASSERT_TRUE(net.showing());
+    const double last = burst(4);
+    EXPECT_TRUE(net.calls("interstitial.click").empty()) << "the burst went on as the panel opened";
+    EXPECT_TRUE(pointerEvents().empty());
+    // The first tap 0.3 s after the last one is the child's own, on what it now sees.
+    while (e.time() + HeadlessRunner::kFrame < last + PointerSystem::kSettle - 1e-6) run.frames(1);
+    burst(1);
+    EXPECT_EQ(net.calls("interstitial.click").size(), 1u);
+
+    // Closed by the network (its own timer): the taps on the panel that go on reach nothing beneath it.
+    waitForTheSettle();
+    EXPECT_TRUE(net.closeNow());
+    run.frames(1);
+    burst(4);
+    EXPECT_TRUE(pointerEvents().empty()) << "the scene under the closed panel took none of the burst";
 }
 
 TEST_F(AdPlaceholdersTest, PanelAndStripsAreDrawnAboveEverythingAndSurviveSceneLoads) {
