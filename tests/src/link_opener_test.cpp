@@ -4,7 +4,7 @@
 // here) the page is handed to it once, as one argument, and the program is collected when it ends.
 #include <gtest/gtest.h>
 
-#ifdef TAPWISE_TEST_X11
+#if defined(TAPWISE_TEST_X11) && defined(TAPWISE_TEST_XTEST)
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -86,39 +86,11 @@ Spots spotsOfTheWalk() {
     return s;
 }
 
-/** A left click at a window point, as the X server reports a mouse's: the pointer moves there, then the
-    button goes down and up. */
+/** A left click at a window point with the X server's own pointer. */
 void click(const std::string& display, Window w, tw::Vec2 at) {
-    Display* d = XOpenDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
-    XEvent e{};
-    e.xmotion.type = MotionNotify;
-    e.xmotion.display = d;
-    e.xmotion.window = w;
-    e.xmotion.root = DefaultRootWindow(d);
-    e.xmotion.time = CurrentTime;
-    e.xmotion.x = e.xmotion.x_root = x;
-    e.xmotion.y = e.xmotion.y_root = y;
-    e.xmotion.same_screen = True;
-    XSendEvent(d, w, True, PointerMotionMask, &e);
-    for (const int type : {ButtonPress, ButtonRelease}) {
-        XEvent b{};
-        b.xbutton.type = type;
-        b.xbutton.display = d;
-        b.xbutton.window = w;
-        b.xbutton.root = DefaultRootWindow(d);
-        b.xbutton.time = CurrentTime;
-        b.xbutton.x = b.xbutton.x_root = x;
-        b.xbutton.y = b.xbutton.y_root = y;
-        b.xbutton.button = Button1;
-        b.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        b.xbutton.same_screen = True;
-        XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &b);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a finger's press
-    }
-    XCloseDisplay(d);
+    twtest::XTestMouse mouse(display, w);
+    ASSERT_TRUE(mouse.ok()) << "XTest on " << display;
+    mouse.click(static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
 /** The children of `pid` that have ended and not been collected. */
@@ -258,4 +230,10 @@ TEST_F(LinkOpenerTest, WithALinkOpenerThePageIsHandedToItOnceAndItsEndIsCollecte
 }
 
 }  // namespace
+#else
+
+TEST(LinkOpenerTest, NeedsXlibAndXTest) {
+    GTEST_SKIP() << "built without Xlib or XTest (Debian libx11-dev, libxtst-dev): no real clicks";
+}
+
 #endif

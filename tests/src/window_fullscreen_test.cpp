@@ -226,14 +226,9 @@ TEST_F(WindowFullscreenTest, WithoutAWindowManagerTheKeysLeaveTheWholeBoardAndAT
 #ifdef TAPWISE_TEST_XTEST
     // A real pointer (the X server's own, moved and pressed through XTest) on the Play button, in the
     // middle of the board seven tenths down, opens the category screen: taps go where the picture is.
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    ASSERT_TRUE(XTranslateCoordinates(d, w, DefaultRootWindow(d), before.width / 2, before.height * 7 / 10,
-                                      &rootX, &rootY, &child));
-    XTestFakeMotionEvent(d, -1, rootX, rootY, 0);
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XTestFakeButtonEvent(d, 1, False, 40);
-    XSync(d, False);
+    twtest::XTestMouse mouse(display, w);
+    ASSERT_TRUE(mouse.ok());
+    mouse.click(before.width / 2, before.height * 7 / 10);
     EXPECT_TRUE(readUntilCount(app, "Scene loaded: LevelScreenScene", 1, err, 30)) << err;
 #endif
     XCloseDisplay(d);
