@@ -189,7 +189,8 @@ std::string launchUsage(std::string_view program) {
            "  -f, --fullscreen        start in fullscreen\n"
            "  -w, --window            start in a window (the default)\n"
            "  -g, --geometry WxH      window size in pixels (default 1024x768)\n"
-           "  -m, --mute              no sound for this run (nothing is saved)\n"
+           "  -m, --mute              no sound for this run; the mute itself is not saved,\n"
+           "                          but what is tapped is (the music switch, stickers)\n"
            "      --userdir DIR       keep preferences in DIR (default: $TAPWISE_USER_DIR,\n"
            "                          else $XDG_CONFIG_HOME/tapwise, else ~/.config/tapwise)\n"
            "                          and the data folder (downloads, cached pictures, sticker\n"
@@ -200,8 +201,9 @@ std::string launchUsage(std::string_view program) {
            "      --screenshot FILE   draw offscreen (no display needed), write a PNG, exit\n"
            "      --after SECONDS     with --screenshot: run this long first (default 0)\n"
            "      --tap NAME          with --screenshot: wait 1 s, then tap the object NAME;\n"
-           "                          repeat to walk on (e.g. --tap PlayButton --tap Category4);\n"
-           "                          add --after to let the last screen settle\n"
+           "                          repeat to walk on; the picture is taken before the last\n"
+           "                          tap lands, so end with --after (e.g. --tap PlayButton\n"
+           "                          --tap Category4 --after 1)\n"
            "      --type TEXT         with --screenshot: type TEXT into the first text field that\n"
            "                          takes the keyboard (e.g. the grown-ups question's year)\n";
 }
