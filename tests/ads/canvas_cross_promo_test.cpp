@@ -165,6 +165,20 @@ class CrossPromoTest : public ::testing::Test {
         run->frames(1);  // the readiness step after the last slot
     }
     /** A first start that downloads everything. */
+    /**
+     * Opens the panel and settles it with the log's warnings on stderr, as a run without --verbose says
+     * them (each once); what went to stderr in `err`.
+     */
+    CanvasCrossPromo* openSaying(std::string& err) {
+        tw::Log::resetWarnedKeys();
+        tw::Log::setWarningsToStderr(true, "tapwise: ");
+        ::testing::internal::CaptureStderr();
+        auto* p = open();
+        settle();
+        err = ::testing::internal::GetCapturedStderr();
+        tw::Log::setWarningsToStderr(false);
+        return p;
+    }
     CanvasCrossPromo* readyPanel() {
         serveAll();
         auto* p = open();
@@ -313,13 +327,8 @@ TEST_F(CrossPromoTest, ACachedDocumentThatIsNoDocumentIsDownloadedAgain) {
     readyPanel();
     writeFile(folder / "crosspromo.json", "{\"lastNetworkUpdate\": ");  // a run cut off while writing it
     const int docHits = server.hits("/promo.json");
-    tw::Log::resetWarnedKeys();
-    tw::Log::setWarningsToStderr(true, "tapwise: ");
-    ::testing::internal::CaptureStderr();
-    auto* p = open();
-    settle();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    tw::Log::setWarningsToStderr(false);
+    std::string err;
+    auto* p = openSaying(err);
     EXPECT_EQ(
         err,
         "tapwise: CanvasCrossPromo: the cached crosspromo.json is not JSON with a \"lastNetworkUpdate\"; "
@@ -356,15 +365,10 @@ TEST_F(CrossPromoTest, ACachedDocumentThatCannotBeReadIsReplacedByOneThatCan) {
 
 TEST_F(CrossPromoTest, APictureThatCannotBeCachedIsShownAndSaidOnceWithTheReason) {
     serveAll();
-    tw::Log::resetWarnedKeys();
-    tw::Log::setWarningsToStderr(true, "tapwise: ");
     tw::testhooks::setWriteErrorForTests(ENOSPC);  // a full disk
-    ::testing::internal::CaptureStderr();
-    auto* p = open();
-    settle();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err;
+    auto* p = openSaying(err);
     tw::testhooks::setWriteErrorForTests(0);
-    tw::Log::setWarningsToStderr(false);
     EXPECT_TRUE(p->IsReady) << "shown all the same";
     EXPECT_TRUE(cachedPictures().empty());
     const std::string said = "could not be cached in ";
@@ -540,13 +544,8 @@ TEST_F(CrossPromoTest, ACachedPictureWithADamagedChecksumIsOneLineNamingItsFile)
     bytes[idat + 4 + length] = static_cast<char>(bytes[idat + 4 + length] ^ 0xff);  // the chunk's checksum
     writeFile(damaged, bytes);
 
-    tw::Log::resetWarnedKeys();
-    tw::Log::setWarningsToStderr(true, "tapwise: ");
-    ::testing::internal::CaptureStderr();
-    auto* p = open();
-    settle();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    tw::Log::setWarningsToStderr(false);
+    std::string err;
+    auto* p = openSaying(err);
     EXPECT_EQ(err.substr(0, err.find('\n') + 1),
               "tapwise: CanvasCrossPromo: the cached A1_Pic12_v1.png does not decode (PNG does not decode: "
               "libpng error: IDAT: CRC error); downloading it again\n")
