@@ -133,7 +133,7 @@ TTF_Font* openFont(FontState& s, const std::string& file, int pixelSize) {
         TTF_Font* f = check ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
         // A refused file was said above; SDL_ttf's error would be an older one.
         if (!f && check) log("Font file cannot be opened: " + file + " (" + TTF_GetError() + ")");
-        it = s.fonts.emplace(file, OpenFont{f, pixelSize}).first;
+        s.fonts.emplace(file, OpenFont{f, pixelSize});
         return f;
     }
     OpenFont& open = it->second;
